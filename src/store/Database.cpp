@@ -1,0 +1,247 @@
+#include "store/Database.h"
+
+#include "store/StoreError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <fcntl.h>
+#include <map>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+// How the handles of this process use each file (by canonical path).
+struct FileUse {
+    int handles = 0;
+    bool exclusive = false;
+};
+
+std::map<QString, FileUse>& fileUses() {
+    static std::map<QString, FileUse> uses;
+    return uses;
+}
+
+// Shared handles by file and password, alive while any connection holds one.
+std::map<std::pair<QString, QString>, std::weak_ptr<Database>>& sharedHandles() {
+    static std::map<std::pair<QString, QString>, std::weak_ptr<Database>> handles;
+    return handles;
+}
+
+const QString leftoverMarker = QStringLiteral(".newkey-");
+
+void syncPath(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0)
+        throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
+}
+
+// The figures that prove two files hold the same records.
+QVariantList recordSummary(Database& db) {
+    Statement s = db.prepare(QStringLiteral(
+        "SELECT count(*), total(ID), total(length(CAST(ID AS TEXT)||'|'||ifnull(日付,'')||'|'||"
+        "ifnull(タイトル,'')||'|'||ifnull(検索キー１,'')||'|'||ifnull(検索キー２,'')||'|'||"
+        "ifnull(スケジュール,''))), "
+        "(SELECT count(*) FROM sqlite_master) FROM スケジュール帳"));
+    s.step();
+    return {s.column(0), s.column(1), s.column(2), s.column(3)};
+}
+
+QVariant singleValue(Database& db, const QString& sql) {
+    Statement s = db.prepare(sql);
+    return s.step() ? s.column(0) : QVariant();
+}
+
+} // namespace
+
+Database::Database(QString path, QString password, Mode mode)
+    : path_(std::move(path)), password_(std::move(password)), mode_(mode) {}
+
+std::unique_ptr<Database> Database::open(const QString& path, const QString& password,
+                                         Mode mode) {
+    std::unique_ptr<Database> db(new Database(path, password, mode));
+    db->connect();
+    return db;
+}
+
+std::shared_ptr<Database> Database::openShared(const QString& path, const QString& password) {
+    const auto key = std::make_pair(QFileInfo(path).canonicalFilePath(), password);
+    if (!key.first.isEmpty()) {
+        if (auto existing = sharedHandles()[key].lock())
+            return existing;
+    }
+    std::shared_ptr<Database> db = open(path, password);
+    sharedHandles()[std::make_pair(db->canonicalPath_, password)] = db;
+    return db;
+}
+
+Database::~Database() {
+    disconnect();
+}
+
+void Database::connect() {
+    const QFileInfo info(path_);
+    if (!info.isFile())
+        throw StoreError(QStringLiteral("データベースファイルがありません: ") + path_);
+    canonicalPath_ = info.canonicalFilePath();
+    FileUse& use = fileUses()[canonicalPath_];
+    if (use.exclusive)
+        throw StoreError(QStringLiteral("データベースは他の画面が排他使用中です"));
+    if (mode_.exclusive && use.handles > 0)
+        throw StoreError(QStringLiteral("データベースは他の画面が使用中のため排他で開けません"));
+
+    const int flags = mode_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        throw StoreError(QStringLiteral("データベースを開けません: ") + detail);
+    }
+    // The empty password is a plain file: SQLCipher refuses an empty key, so it is never set.
+    if (!password_.isEmpty()) {
+        const QByteArray key = password_.toUtf8();
+        sqlite3_key(db, key.constData(), int(key.size()));
+    }
+    sqlite3_busy_timeout(db, 5000);
+    db_ = db;
+    try {
+        // Reading the schema reads page 1: a wrong key or a foreign file shows here.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const StoreError&) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError(
+            QStringLiteral("データベースを開けません。パスワードが違うか、データベースではないファイルです"));
+    }
+    try {
+        if (!mode_.readOnly)
+            exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (mode_.exclusive) {
+            // The file lock taken by the first write transaction is kept until close.
+            exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            exec(QStringLiteral("COMMIT"));
+        }
+    } catch (const StoreError&) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+    ++use.handles;
+    use.exclusive = mode_.exclusive;
+}
+
+void Database::disconnect() {
+    if (!db_)
+        return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    auto it = fileUses().find(canonicalPath_);
+    if (it != fileUses().end()) {
+        if (mode_.exclusive)
+            it->second.exclusive = false;
+        if (--it->second.handles <= 0)
+            fileUses().erase(it);
+    }
+}
+
+void Database::exec(const QString& sql) {
+    Statement statement = prepare(sql);
+    while (statement.step()) {
+    }
+}
+
+qint64 Database::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
+
+void Database::NewPassword(const QString& oldPassword, const QString& newPassword) {
+    if (!mode_.exclusive)
+        throw StoreError(QStringLiteral("パスワードの変更にはデータベースの排他使用が必要です"));
+    if (oldPassword != password_)
+        throw StoreError(QStringLiteral("古いパスワードが違います"));
+    if (mode_.readOnly)
+        throw StoreError(QStringLiteral("読み取り専用のデータベースです"));
+
+    const QString tempPath = path_ + leftoverMarker +
+                             QString::number(QRandomGenerator::global()->generate(), 16) +
+                             QStringLiteral(".tmp");
+    auto removeTemp = [&] {
+        QFile::remove(tempPath);
+        QFile::remove(tempPath + QStringLiteral("-journal"));
+    };
+    try {
+        const QVariant userVersion = singleValue(*this, QStringLiteral("PRAGMA user_version"));
+        {
+            Statement attach = prepare(QStringLiteral("ATTACH DATABASE ? AS newkey KEY ?"));
+            attach.bind(1, tempPath);
+            attach.bind(2, newPassword);
+            attach.step();
+        }
+        try {
+            exec(QStringLiteral("SELECT sqlcipher_export('newkey')"));
+            // The export leaves the schema version behind; it is a plain integer.
+            exec(QStringLiteral("PRAGMA newkey.user_version = %1").arg(userVersion.toLongLong()));
+        } catch (...) {
+            exec(QStringLiteral("DETACH DATABASE newkey"));
+            throw;
+        }
+        exec(QStringLiteral("DETACH DATABASE newkey"));
+
+        // Judge the new file by reopening it with the new password, never by a return code.
+        const QVariantList expected = recordSummary(*this);
+        {
+            auto copy = Database::open(tempPath, newPassword);
+            if (singleValue(*copy, QStringLiteral("PRAGMA quick_check")).toString() !=
+                    QStringLiteral("ok") ||
+                recordSummary(*copy) != expected ||
+                singleValue(*copy, QStringLiteral("PRAGMA user_version")) != userVersion)
+                throw StoreError(QStringLiteral("新しいパスワードのファイルを確認できません"));
+        }
+        syncPath(tempPath);
+    } catch (...) {
+        removeTemp();
+        throw;
+    }
+
+    if (::rename(QFile::encodeName(tempPath).constData(),
+                 QFile::encodeName(path_).constData()) != 0) {
+        removeTemp();
+        throw StoreError(QStringLiteral("パスワードを変更したファイルを置き換えられません"));
+    }
+    syncPath(QFileInfo(path_).absolutePath());
+    disconnect();
+    password_ = newPassword;
+    connect();
+}
+
+void OpenDatabase(const QString& name, const QString& connect) {
+    Database::open(name, passwordOfConnect(connect));
+}
+
+QString passwordOfConnect(const QString& connect) {
+    const int at = connect.indexOf(QStringLiteral("pwd="), 0, Qt::CaseInsensitive);
+    return at < 0 ? QString() : connect.mid(at + 4);
+}
+
+void removePasswordChangeLeftovers(const QString& databasePath) {
+    const QFileInfo info(databasePath);
+    QDir dir = info.absoluteDir();
+    const QStringList leftovers =
+        dir.entryList({info.fileName() + leftoverMarker + QStringLiteral("*")}, QDir::Files);
+    for (const QString& name : leftovers)
+        dir.remove(name);
+}
+
+} // namespace store

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "store/Statement.h"
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace store {
+
+// One open handle on a database file. An empty password means a plain SQLite file; any other
+// password is the SQLCipher key. The file must exist: opening never creates a database.
+//
+// Exclusive use is kept per process: an exclusive handle can only open while no other handle
+// of this process has the file, and while it is open no other handle can. It also holds
+// SQLite's exclusive file lock so that other processes are shut out as well.
+struct OpenMode {
+    bool exclusive = false;
+    bool readOnly = false;
+};
+
+class Database {
+public:
+    using Mode = OpenMode;
+
+    static std::unique_ptr<Database> open(const QString& path, const QString& password,
+                                          Mode mode = {});
+    // A shared, writable handle; handles with the same file and password are shared while
+    // any of them lives, so that a window's connections cost one key derivation.
+    static std::shared_ptr<Database> openShared(const QString& path, const QString& password);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return path_; }
+    const QString& password() const { return password_; }
+    bool exclusive() const { return mode_.exclusive; }
+    bool readOnly() const { return mode_.readOnly; }
+
+    Statement prepare(const QString& sql) { return Statement(db_, sql); }
+    void exec(const QString& sql);
+    qint64 lastInsertId() const;
+    int changes() const;
+    sqlite3* handle() { return db_; }
+
+    // Changes the file's password from `oldPassword` to `newPassword`. Needs exclusive use.
+    // The file is rewritten into a new file beside it, which is checked by reopening it and
+    // then renamed over the old one: at every instant the file on disk opens with the old
+    // or the new password and holds every record. This handle then uses the new file.
+    void NewPassword(const QString& oldPassword, const QString& newPassword);
+
+private:
+    Database(QString path, QString password, Mode mode);
+    void connect();
+    void disconnect();
+
+    QString path_;
+    QString canonicalPath_;
+    QString password_;
+    Mode mode_;
+    sqlite3* db_ = nullptr;
+};
+
+// The direct open of the start-up probe and the password prompt: opens `name` shared and
+// writable with the password of `connect` (";pwd=" followed by the password), proves that it
+// reads, and lets it go at once. Throws StoreError when it cannot.
+void OpenDatabase(const QString& name, const QString& connect);
+
+// The password carried by a connect text: everything after the first "pwd=" (any case).
+QString passwordOfConnect(const QString& connect);
+
+// Removes files a password change left behind when the process was killed during it.
+void removePasswordChangeLeftovers(const QString& databasePath);
+
+} // namespace store

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+// The one table of KDATA.mdb and its columns, in table order.
+namespace schedule {
+inline const QString TABLE = QStringLiteral("スケジュール帳");
+inline const QString ID = QStringLiteral("ID");
+inline const QString DATE = QStringLiteral("日付");
+inline const QString TITLE = QStringLiteral("タイトル");
+inline const QString KEY1 = QStringLiteral("検索キー１");
+inline const QString KEY2 = QStringLiteral("検索キー２");
+inline const QString TEXT = QStringLiteral("スケジュール");
+
+inline QStringList columns() {
+    return {ID, DATE, TITLE, KEY1, KEY2, TEXT};
+}
+
+// Version of the table layout, kept in the file's user_version.
+constexpr int LAYOUT_VERSION = 1;
+
+// Creates a new, plain database file at `path` holding the empty table and its indexes.
+// Refuses to touch a file that already exists.
+void createEmptyDatabase(const QString& path);
+} // namespace schedule
+
+} // namespace store

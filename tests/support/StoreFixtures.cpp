@@ -1,0 +1,64 @@
+#include "StoreFixtures.h"
+
+#include "store/Database.h"
+#include "store/Dates.h"
+#include "store/ScheduleTable.h"
+
+namespace fixtures {
+
+namespace {
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+} // namespace
+
+void createDatabase(const QString& path, const QString& password) {
+    store::schedule::createEmptyDatabase(path);
+    if (!password.isEmpty()) {
+        auto db = store::Database::open(path, {}, {.exclusive = true});
+        db->NewPassword({}, password);
+    }
+}
+
+QVector<qint64> insertRecords(const QString& path, const QString& password,
+                              const QVector<Record>& records) {
+    auto db = store::Database::open(path, password);
+    QVector<qint64> ids;
+    db->exec(QStringLiteral("BEGIN"));
+    store::Statement insert = db->prepare(
+        QStringLiteral("INSERT INTO スケジュール帳 (日付, タイトル, 検索キー１, 検索キー２, "
+                       "スケジュール) VALUES (?, ?, ?, ?, ?)"));
+    for (const Record& r : records) {
+        insert.reset();
+        insert.bindAll({r.date.isNull() ? QVariant() : QVariant(store::dates::isoText(r.date.toDate())),
+                        textOrNull(r.title), textOrNull(r.key1), textOrNull(r.key2),
+                        textOrNull(r.text)});
+        insert.step();
+        ids.append(db->lastInsertId());
+    }
+    db->exec(QStringLiteral("COMMIT"));
+    return ids;
+}
+
+QVariantList storedRecord(const QString& path, const QString& password, qint64 id) {
+    auto db = store::Database::open(path, password);
+    store::Statement s = db->prepare(QStringLiteral("SELECT * FROM スケジュール帳 WHERE ID = ?"));
+    s.bind(1, id);
+    QVariantList values;
+    if (s.step()) {
+        for (int i = 0; i < s.columnCount(); ++i)
+            values.append(s.column(i));
+    }
+    return values;
+}
+
+QVector<qint64> storedIds(const QString& path, const QString& password) {
+    auto db = store::Database::open(path, password);
+    store::Statement s = db->prepare(QStringLiteral("SELECT ID FROM スケジュール帳 ORDER BY ID"));
+    QVector<qint64> ids;
+    while (s.step())
+        ids.append(s.columnInt64(0));
+    return ids;
+}
+
+} // namespace fixtures
