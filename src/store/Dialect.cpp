@@ -1,0 +1,75 @@
+#include "store/Dialect.h"
+
+#include "store/Dates.h"
+#include "store/ScheduleTable.h"
+#include "store/StoreError.h"
+
+#include <QRegularExpression>
+
+namespace store::dialect {
+
+namespace {
+// Index of the quote that closes the literal opened at `open`; a doubled quote inside the
+// literal stands for one quote and does not close it. -1 when the literal never closes.
+qsizetype closingQuote(const QString& text, qsizetype open) {
+    qsizetype at = open + 1;
+    while (true) {
+        at = text.indexOf(QLatin1Char('\''), at);
+        if (at < 0)
+            return -1;
+        if (at + 1 < text.size() && text[at + 1] == QLatin1Char('\'')) {
+            at += 2;
+            continue;
+        }
+        return at;
+    }
+}
+} // namespace
+
+QString toSqlite(const QString& dialectText) {
+    // A data connection may name the table alone as its record source.
+    if (dialectText.trimmed() == schedule::TABLE)
+        return QStringLiteral("SELECT * FROM ") + schedule::TABLE;
+
+    QString result;
+    result.reserve(dialectText.size());
+    qsizetype at = 0;
+    while (at < dialectText.size()) {
+        const QChar c = dialectText[at];
+        if (c == QLatin1Char('\'')) {
+            const qsizetype close = closingQuote(dialectText, at);
+            if (close < 0)
+                throw StoreError(QStringLiteral("文字列が閉じていません: ") + dialectText);
+            result += QStringView(dialectText).mid(at, close + 1 - at);
+            at = close + 1;
+        } else if (c == QLatin1Char('#')) {
+            const qsizetype close = dialectText.indexOf(QLatin1Char('#'), at + 1);
+            if (close < 0)
+                throw StoreError(QStringLiteral("日付が閉じていません: ") + dialectText);
+            const QString inside = dialectText.mid(at + 1, close - at - 1);
+            const std::optional<QDate> day = dates::parse(inside);
+            if (!day)
+                throw StoreError(QStringLiteral("日付ではありません: #") + inside +
+                                 QStringLiteral("#"));
+            // The table keeps days as ISO text, so the literal becomes that text.
+            result += QLatin1Char('\'') + dates::isoText(*day) + QLatin1Char('\'');
+            at = close + 1;
+        } else {
+            result += c;
+            ++at;
+        }
+    }
+    return result;
+}
+
+std::optional<QString> keysetQuery(const QString& sqliteText) {
+    static const QRegularExpression recordQuery(QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+(.*)$)"),
+                                                QRegularExpression::CaseInsensitiveOption |
+                                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = recordQuery.match(sqliteText);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QStringLiteral("SELECT ID FROM ") + match.captured(1);
+}
+
+} // namespace store::dialect
