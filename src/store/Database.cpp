@@ -64,8 +64,7 @@ QVariant singleValue(Database& db, const QString& sql) {
 Database::Database(QString path, QString password, Mode mode)
     : path_(std::move(path)), password_(std::move(password)), mode_(mode) {}
 
-std::unique_ptr<Database> Database::open(const QString& path, const QString& password,
-                                         Mode mode) {
+std::unique_ptr<Database> Database::open(const QString& path, const QString& password, Mode mode) {
     std::unique_ptr<Database> db(new Database(path, password, mode));
     db->connect();
     return db;
@@ -117,8 +116,8 @@ void Database::connect() {
     } catch (const StoreError&) {
         sqlite3_close(db_);
         db_ = nullptr;
-        throw StoreError(
-            QStringLiteral("データベースを開けません。パスワードが違うか、データベースではないファイルです"));
+        throw StoreError(QStringLiteral(
+            "データベースを開けません。パスワードが違うか、データベースではないファイルです"));
     }
     try {
         if (!mode_.readOnly)
@@ -183,6 +182,12 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     };
     try {
         const QVariant userVersion = singleValue(*this, QStringLiteral("PRAGMA user_version"));
+        // Handles never create files, so the new file starts as an empty one made here.
+        {
+            QFile empty(tempPath);
+            if (!empty.open(QIODevice::NewOnly))
+                throw StoreError(QStringLiteral("一時ファイルを作成できません: ") + tempPath);
+        }
         {
             Statement attach = prepare(QStringLiteral("ATTACH DATABASE ? AS newkey KEY ?"));
             attach.bind(1, tempPath);
@@ -215,8 +220,8 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         throw;
     }
 
-    if (::rename(QFile::encodeName(tempPath).constData(),
-                 QFile::encodeName(path_).constData()) != 0) {
+    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path_).constData()) !=
+        0) {
         removeTemp();
         throw StoreError(QStringLiteral("パスワードを変更したファイルを置き換えられません"));
     }

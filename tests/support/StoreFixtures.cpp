@@ -30,9 +30,9 @@ QVector<qint64> insertRecords(const QString& path, const QString& password,
                        "スケジュール) VALUES (?, ?, ?, ?, ?)"));
     for (const Record& r : records) {
         insert.reset();
-        insert.bindAll({r.date.isNull() ? QVariant() : QVariant(store::dates::isoText(r.date.toDate())),
-                        textOrNull(r.title), textOrNull(r.key1), textOrNull(r.key2),
-                        textOrNull(r.text)});
+        insert.bindAll(
+            {r.date.isNull() ? QVariant() : QVariant(store::dates::isoText(r.date.toDate())),
+             textOrNull(r.title), textOrNull(r.key1), textOrNull(r.key2), textOrNull(r.text)});
         insert.step();
         ids.append(db->lastInsertId());
     }

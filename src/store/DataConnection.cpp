@@ -1,0 +1,462 @@
+#include "store/DataConnection.h"
+
+#include "store/Dates.h"
+#include "store/Dialect.h"
+#include "store/ScheduleTable.h"
+#include "store/StoreError.h"
+
+#include <algorithm>
+
+namespace store {
+
+namespace {
+
+constexpr size_t ROW_CACHE_SIZE = 256;
+
+StoreError noCurrentRecord() {
+    return StoreError(QStringLiteral("カレント レコードがありません"));
+}
+
+// The stored form of a text written into a column: days as ISO text, empty text as NULL.
+QVariant storedValue(const QString& column, const QString& text) {
+    if (text.isEmpty())
+        return {};
+    if (column == schedule::DATE) {
+        const std::optional<QDate> day = dates::parse(text);
+        if (!day)
+            throw StoreError(QStringLiteral("日付ではありません: ") + text);
+        return dates::isoText(*day);
+    }
+    return text;
+}
+
+// The value a field shows: the table keeps days as ISO text and hands them out as days.
+QVariant shownValue(const QString& column, const QVariant& stored) {
+    if (column == schedule::DATE && !stored.isNull()) {
+        const QDate day = QDate::fromString(stored.toString(), Qt::ISODate);
+        return day.isValid() ? QVariant(day) : stored;
+    }
+    return stored;
+}
+
+QString columnOfField(const QString& name) {
+    // A list query names its column with the table in front ("スケジュール帳.タイトル").
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.mid(dot + 1);
+}
+
+} // namespace
+
+QString fieldText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return dates::shortText(value.toDate());
+    return value.toString();
+}
+
+// ---- cursor moves ----
+
+void RecordCursor::MoveFirst() {
+    connection_.requireCursor();
+    if (RecordCount() == 0)
+        throw noCurrentRecord();
+    connection_.saveBeforeMove();
+    connection_.moveTo(0);
+}
+
+void RecordCursor::MoveLast() {
+    connection_.requireCursor();
+    if (RecordCount() == 0)
+        throw noCurrentRecord();
+    connection_.saveBeforeMove();
+    connection_.moveTo(RecordCount() - 1);
+}
+
+void RecordCursor::MoveNext() {
+    connection_.requireCursor();
+    if (connection_.afterDelete_) {
+        // The record after the deleted one moved up into its place.
+        connection_.moveTo(connection_.position_);
+        return;
+    }
+    if (AtEOF())
+        throw noCurrentRecord();
+    connection_.saveBeforeMove();
+    connection_.moveTo(connection_.position_ + 1);
+}
+
+void RecordCursor::MovePrevious() {
+    connection_.requireCursor();
+    if (connection_.afterDelete_) {
+        connection_.moveTo(connection_.position_ - 1);
+        return;
+    }
+    if (AtBOF())
+        throw noCurrentRecord();
+    connection_.saveBeforeMove();
+    connection_.moveTo(connection_.position_ - 1);
+}
+
+bool RecordCursor::AtBOF() const {
+    return RecordCount() == 0 || connection_.position_ < 0;
+}
+
+bool RecordCursor::AtEOF() const {
+    return RecordCount() == 0 || connection_.position_ >= RecordCount();
+}
+
+void RecordCursor::AddNew() {
+    connection_.requireCursor();
+    if (connection_.kind_ != DataConnection::Kind::Keyset || connection_.readOnly_)
+        throw StoreError(QStringLiteral("このデータには追加できません"));
+    connection_.addPending_ = true;
+}
+
+void RecordCursor::Update() {
+    if (!connection_.addPending_)
+        throw StoreError(QStringLiteral("追加中のレコードがありません"));
+    connection_.addPending_ = false;
+    class Database& db = *connection_.database_;
+    db.exec(QStringLiteral("INSERT INTO スケジュール帳 DEFAULT VALUES"));
+    const int oldCount = RecordCount();
+    connection_.ids_.push_back(db.lastInsertId());
+    // A position past the last record stays past it.
+    if (connection_.position_ >= oldCount && !connection_.afterDelete_)
+        connection_.position_ = RecordCount();
+    emit connection_.cursorReset();
+}
+
+void RecordCursor::Delete() {
+    connection_.requireCursor();
+    if (!connection_.hasCurrent())
+        throw noCurrentRecord();
+    if (connection_.kind_ != DataConnection::Kind::Keyset || connection_.readOnly_)
+        throw StoreError(QStringLiteral("このデータは削除できません"));
+    const qint64 id = connection_.ids_[size_t(connection_.position_)];
+    Statement remove =
+        connection_.database_->prepare(QStringLiteral("DELETE FROM スケジュール帳 WHERE ID = ?"));
+    remove.bind(1, id);
+    remove.step();
+    connection_.ids_.erase(connection_.ids_.begin() + connection_.position_);
+    connection_.afterDelete_ = true;
+    connection_.current_.clear();
+    for (BoundField* field : connection_.fields_)
+        field->clearChanged();
+    emit connection_.cursorReset();
+}
+
+QVariant RecordCursor::Fields(int index) const {
+    connection_.requireCursor();
+    if (!connection_.hasCurrent() || index < 0 || index >= connection_.current_.size())
+        throw noCurrentRecord();
+    return shownValue(connection_.columns_.value(index), connection_.current_[index]);
+}
+
+QVariant RecordCursor::Fields(const QString& column) const {
+    const int index = connection_.columnIndex(column);
+    if (index < 0)
+        throw StoreError(QStringLiteral("項目がありません: ") + column);
+    return Fields(index);
+}
+
+int RecordCursor::RecordCount() const {
+    return connection_.rowCount();
+}
+
+// ---- connection ----
+
+DataConnection::DataConnection(QObject* parent) : QObject(parent) {}
+
+DataConnection::~DataConnection() {
+    closeDatabase();
+}
+
+void DataConnection::bind(BoundField* field) {
+    fields_.push_back(field);
+}
+
+void DataConnection::bindList(ListField* list) {
+    lists_.push_back(list);
+}
+
+void DataConnection::openDatabase() {
+    const QString password = passwordOfConnect(connect_);
+    if (database_ && openedName_ == databaseName_ && openedPassword_ == password &&
+        openedExclusive_ == exclusive_)
+        return;
+    closeDatabase();
+    if (databaseName_.isEmpty())
+        throw StoreError(QStringLiteral("データベースが指定されていません"));
+    if (exclusive_)
+        database_ = Database::open(databaseName_, password, {.exclusive = true});
+    else
+        database_ = Database::openShared(databaseName_, password);
+    openedName_ = databaseName_;
+    openedPassword_ = password;
+    openedExclusive_ = exclusive_;
+}
+
+void DataConnection::closeDatabase() {
+    fetchStatement_.reset();
+    database_.reset();
+    clearCursor();
+}
+
+void DataConnection::clearCursor() {
+    kind_ = Kind::None;
+    ids_.clear();
+    rows_.clear();
+    rowCache_.clear();
+    current_.clear();
+    position_ = -1;
+    afterDelete_ = false;
+    addPending_ = false;
+}
+
+void DataConnection::Refresh() {
+    openDatabase();
+    if (recordSource_.isEmpty()) {
+        clearCursor();
+        showCurrent();
+        reloadLists();
+        emit cursorReset();
+        return;
+    }
+    // Build the new cursor aside: a refused query leaves the old one as it was.
+    const QString sql = dialect::toSqlite(recordSource_.text);
+    Kind kind;
+    QStringList columns;
+    std::vector<qint64> ids;
+    std::vector<QVariantList> rows;
+    if (const std::optional<QString> keyset = dialect::keysetQuery(sql)) {
+        kind = Kind::Keyset;
+        Statement select = database_->prepare(*keyset);
+        select.bindAll(recordSource_.values);
+        while (select.step())
+            ids.push_back(select.columnInt64(0));
+        columns = schedule::columns();
+    } else {
+        kind = Kind::Snapshot;
+        Statement select = database_->prepare(sql);
+        select.bindAll(recordSource_.values);
+        for (int i = 0; i < select.columnCount(); ++i)
+            columns.append(columnOfField(select.columnName(i)));
+        while (select.step()) {
+            QVariantList row;
+            for (int i = 0; i < select.columnCount(); ++i)
+                row.append(select.column(i));
+            rows.push_back(std::move(row));
+        }
+    }
+    kind_ = kind;
+    columns_ = columns;
+    ids_ = std::move(ids);
+    rows_ = std::move(rows);
+    rowCache_.clear();
+    afterDelete_ = false;
+    addPending_ = false;
+    position_ = rowCount() > 0 ? 0 : -1;
+    loadCurrent();
+    showCurrent();
+    reloadLists();
+    emit cursorReset();
+}
+
+void DataConnection::openAutomatically() {
+    if (isOpen() || databaseName_.isEmpty())
+        return;
+    if (recordSource_.isEmpty())
+        openDatabase();
+    else
+        Refresh();
+}
+
+void DataConnection::UpdateRecord() {
+    requireCursor();
+    if (readOnly_ || kind_ != Kind::Keyset)
+        throw StoreError(QStringLiteral("このデータには書き込めません"));
+    if (!hasCurrent()) {
+        // With no record to write into, only typed edits would be lost: refuse them.
+        for (BoundField* field : fields_) {
+            if (field->changed() && field->dataField() != schedule::ID)
+                throw noCurrentRecord();
+        }
+        return;
+    }
+    writeChangedFields();
+}
+
+void DataConnection::UpdateControls() {
+    requireCursor();
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    loadCurrent();
+    showCurrent();
+}
+
+void DataConnection::Close() {
+    struct CloseAtEnd {
+        DataConnection* connection;
+        ~CloseAtEnd() { connection->closeDatabase(); }
+    } closeAtEnd{this};
+    if (isOpen() && hasCurrent())
+        saveBeforeMove();
+}
+
+class Database& DataConnection::Database() {
+    if (!database_)
+        throw StoreError(QStringLiteral("データベースが開かれていません"));
+    return *database_;
+}
+
+int DataConnection::rowCount() const {
+    return kind_ == Kind::Keyset ? int(ids_.size()) : int(rows_.size());
+}
+
+QVariant DataConnection::rowValue(int row, const QString& column) {
+    const int index = columnIndex(column);
+    if (row < 0 || row >= rowCount() || index < 0)
+        return {};
+    if (kind_ == Kind::Snapshot)
+        return shownValue(column, rows_[size_t(row)].value(index));
+    const qint64 id = ids_[size_t(row)];
+    auto cached = std::find_if(rowCache_.begin(), rowCache_.end(),
+                               [id](const auto& entry) { return entry.first == id; });
+    if (cached == rowCache_.end()) {
+        std::optional<QVariantList> values = fetchRecord(id);
+        if (rowCache_.size() >= ROW_CACHE_SIZE)
+            rowCache_.erase(rowCache_.begin());
+        // A record deleted meanwhile shows its ID and nothing else.
+        rowCache_.emplace_back(id, values ? *values : QVariantList{id});
+        cached = rowCache_.end() - 1;
+    }
+    return shownValue(column, cached->second.value(index));
+}
+
+int DataConnection::currentRow() const {
+    return hasCurrent() ? position_ : -1;
+}
+
+void DataConnection::setCurrentRow(int row) {
+    requireCursor();
+    if (row < 0 || row >= rowCount())
+        throw noCurrentRecord();
+    if (row == currentRow())
+        return;
+    saveBeforeMove();
+    moveTo(row);
+}
+
+void DataConnection::requireCursor() const {
+    if (kind_ == Kind::None)
+        throw StoreError(QStringLiteral("データが開かれていません"));
+}
+
+bool DataConnection::hasCurrent() const {
+    return kind_ != Kind::None && !afterDelete_ && position_ >= 0 && position_ < rowCount();
+}
+
+void DataConnection::saveBeforeMove() {
+    // List snapshots and the read-only connection never write; what was typed there is
+    // dropped when the record changes.
+    if (kind_ == Kind::Keyset && !readOnly_ && hasCurrent())
+        writeChangedFields();
+}
+
+void DataConnection::moveTo(int position) {
+    afterDelete_ = false;
+    position_ = std::clamp(position, -1, rowCount());
+    loadCurrent();
+    showCurrent();
+    emit currentChanged();
+}
+
+void DataConnection::loadCurrent() {
+    current_.clear();
+    if (!hasCurrent())
+        return;
+    if (kind_ == Kind::Snapshot) {
+        current_ = rows_[size_t(position_)];
+        return;
+    }
+    const qint64 id = ids_[size_t(position_)];
+    std::optional<QVariantList> values = fetchRecord(id);
+    current_ = values ? *values : QVariantList{id};
+}
+
+void DataConnection::showCurrent() {
+    for (BoundField* field : fields_) {
+        const int index = columnIndex(field->dataField());
+        const QVariant value = index >= 0 ? current_.value(index) : QVariant();
+        field->show(shownValue(field->dataField(), value));
+    }
+}
+
+void DataConnection::writeChangedFields() {
+    QStringList assignments;
+    QVariantList values;
+    QVector<BoundField*> written;
+    for (BoundField* field : fields_) {
+        const QString column = field->dataField();
+        if (!field->changed() || column == schedule::ID || columnIndex(column) < 0)
+            continue;
+        assignments.append(column + QStringLiteral(" = ?"));
+        values.append(storedValue(column, field->text()));
+        written.append(field);
+    }
+    if (assignments.isEmpty())
+        return;
+    const qint64 id = ids_[size_t(position_)];
+    values.append(id);
+    // One statement: either every changed field is stored or none is.
+    Statement update = database_->prepare(QStringLiteral("UPDATE スケジュール帳 SET ") +
+                                          assignments.join(QStringLiteral(", ")) +
+                                          QStringLiteral(" WHERE ID = ?"));
+    update.bindAll(values);
+    update.step();
+    if (database_->changes() == 0)
+        throw StoreError(QStringLiteral("レコードが削除されています"));
+    for (BoundField* field : written)
+        field->clearChanged();
+    std::optional<QVariantList> stored = fetchRecord(id);
+    if (stored)
+        current_ = *stored;
+    rowCache_.erase(std::remove_if(rowCache_.begin(), rowCache_.end(),
+                                   [id](const auto& entry) { return entry.first == id; }),
+                    rowCache_.end());
+}
+
+std::optional<QVariantList> DataConnection::fetchRecord(qint64 id) {
+    if (!fetchStatement_) {
+        fetchStatement_ = std::make_unique<Statement>(database_->prepare(
+            QStringLiteral("SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール "
+                           "FROM スケジュール帳 WHERE ID = ?")));
+    }
+    Statement& fetch = *fetchStatement_;
+    fetch.reset();
+    fetch.bind(1, id);
+    if (!fetch.step())
+        return std::nullopt;
+    QVariantList values;
+    for (int i = 0; i < fetch.columnCount(); ++i)
+        values.append(fetch.column(i));
+    fetch.reset();
+    return values;
+}
+
+int DataConnection::columnIndex(const QString& column) const {
+    return int(columns_.indexOf(column));
+}
+
+void DataConnection::reloadLists() {
+    for (ListField* list : lists_) {
+        QStringList values;
+        const int index = columnIndex(list->listField());
+        for (int row = 0; row < rowCount() && index >= 0; ++row)
+            values.append(fieldText(rowValue(row, list->listField())));
+        list->setList(values);
+    }
+}
+
+} // namespace store
