@@ -1,0 +1,95 @@
+#include "ui/BoundWidgets.h"
+
+namespace ui {
+
+namespace {
+// Sets a flag for the duration of a scope.
+class Loading {
+public:
+    explicit Loading(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Loading() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+} // namespace
+
+BoundLabel::BoundLabel(const QString& column, QWidget* parent) : QLabel(parent), column_(column) {}
+
+void BoundLabel::show(const QVariant& value) {
+    setText(store::fieldText(value));
+    emit shown();
+}
+
+BoundLineEdit::BoundLineEdit(const QString& column, QWidget* parent)
+    : QLineEdit(parent), column_(column) {
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!loading_)
+            changed_ = true;
+    });
+}
+
+void BoundLineEdit::show(const QVariant& value) {
+    {
+        Loading loading(loading_);
+        changed_ = false;
+        setText(store::fieldText(value));
+    }
+    emit shown();
+}
+
+BoundTextEdit::BoundTextEdit(const QString& column, QWidget* parent)
+    : QPlainTextEdit(parent), column_(column) {
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loading_)
+            changed_ = true;
+    });
+}
+
+void BoundTextEdit::show(const QVariant& value) {
+    {
+        Loading loading(loading_);
+        changed_ = false;
+        QString text = store::fieldText(value);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        setPlainText(text);
+    }
+    emit shown();
+}
+
+QString BoundTextEdit::text() const {
+    QString text = toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+BoundComboBox::BoundComboBox(const QString& column, QWidget* parent)
+    : QComboBox(parent), column_(column) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!loading_)
+            changed_ = true;
+    });
+}
+
+void BoundComboBox::show(const QVariant& value) {
+    {
+        Loading loading(loading_);
+        changed_ = false;
+        setCurrentIndex(-1);
+        setEditText(store::fieldText(value));
+    }
+    emit shown();
+}
+
+void BoundComboBox::setList(const QStringList& values) {
+    Loading loading(loading_);
+    const QString text = currentText();
+    clear();
+    addItems(values);
+    setCurrentIndex(-1);
+    setEditText(text);
+}
+
+} // namespace ui
