@@ -1,0 +1,78 @@
+#include "app/BackupCopy.h"
+
+#include "app/StartupFailure.h"
+#include "store/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+// Opening a database rolls back a hot journal beside it, even when the password is wrong and
+// the open fails afterwards; the open itself is then of no interest.
+void rollBackInterruptedTransaction(const QString& databasePath) {
+    if (!QFileInfo::exists(databasePath + QStringLiteral("-journal")))
+        return;
+    try {
+        store::Database::open(databasePath, QString());
+    } catch (const std::exception&) {
+    }
+}
+
+bool syncToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+void copyFile(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+        throw StartupFailure(QStringLiteral("cannot read ") + source);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw StartupFailure(QStringLiteral("cannot write ") + target);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = in.read(buffer.data(), buffer.size());
+        if (read < 0)
+            throw StartupFailure(QStringLiteral("cannot read ") + source);
+        if (read == 0)
+            break;
+        if (out.write(buffer.constData(), read) != read)
+            throw StartupFailure(QStringLiteral("cannot write ") + target);
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        throw StartupFailure(QStringLiteral("cannot write ") + target);
+}
+
+} // namespace
+
+void refreshBackupCopy(const QString& databasePath, const QString& folder) {
+    rollBackInterruptedTransaction(databasePath);
+
+    const QString target = folder + QLatin1Char('/') + QFileInfo(databasePath).fileName();
+    // A fixed name, so that a copy cut short by a killed process is simply overwritten.
+    const QString temporary = target + QStringLiteral(".copying");
+    try {
+        copyFile(databasePath, temporary);
+        if (::rename(QFile::encodeName(temporary).constData(),
+                     QFile::encodeName(target).constData()) != 0)
+            throw StartupFailure(QStringLiteral("cannot replace ") + target);
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
+    if (!syncToDisk(folder))
+        throw StartupFailure(QStringLiteral("cannot sync ") + folder);
+}
+
+} // namespace app

@@ -1,0 +1,117 @@
+#include "windows/password/DB_PASWARD.h"
+
+#include "app/Globals.h"
+#include "store/Database.h"
+#include "store/QueryCatalogue.h"
+#include "ui/MessageBox.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// Window and control geometry is given in twips: 15 to a logical pixel.
+constexpr int twips(int value) {
+    return value / 15;
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return {twips(left), twips(top), twips(width), twips(height)};
+}
+
+// Masks every typed character with "*", whatever the platform's own mask character.
+class AsteriskMaskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+DB_PASWARD::DB_PASWARD(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("パスワード入力"));
+    setFixedSize(twips(2532), twips(1092));
+
+    Label1 = new QLabel(QStringLiteral("パスワード入力"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(600, 120, 1332, 252));
+    Label1->setAlignment(Qt::AlignCenter);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twipsRect(120, 360, 2292, 264));
+    Text1->setEchoMode(QLineEdit::Password);
+    auto* mask = new AsteriskMaskStyle;
+    mask->setParent(Text1);
+    Text1->setStyle(mask);
+    Text1->installEventFilter(this);
+
+    Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(twipsRect(120, 720, 1092, 252));
+    connect(Command1, &QPushButton::clicked, this, &DB_PASWARD::tryPassword);
+
+    Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(twipsRect(1320, 720, 1092, 252));
+    connect(Command2, &QPushButton::clicked, this, &DB_PASWARD::cancel);
+
+    // Neither button is a default: Enter acts only in the password box.
+    Command1->setAutoDefault(false);
+    Command2->setAutoDefault(false);
+    setTabOrder(Text1, Command1);
+    setTabOrder(Command1, Command2);
+    Text1->setFocus();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool DB_PASWARD::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the password box acts as ＯＫ, whatever modifier is held with it.
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            tryPassword();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DB_PASWARD::closeEvent(QCloseEvent* event) {
+    // The prompt has no close button; closed any other way without a password, it counts as
+    // cancelled so that start-up does not wait for ever.
+    if (PAS_RESULT != 55)
+        PAS_RESULT = 13;
+    QWidget::closeEvent(event);
+}
+
+void DB_PASWARD::tryPassword() {
+    DB_PAS = Text1->text();
+    try {
+        store::OpenDatabase(APP_PATH + QStringLiteral("/KDATA.mdb"), store::OPEN_CONNECT(DB_PAS));
+    } catch (const std::exception&) {
+        ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE,
+                       QStringLiteral("パスワードが違います。"));
+        PAS_RESULT = 0;
+        return;
+    }
+    PAS_RESULT = 55;
+    close();
+}
+
+void DB_PASWARD::cancel() {
+    PAS_RESULT = 13;
+}

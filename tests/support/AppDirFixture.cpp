@@ -1,0 +1,78 @@
+#include "AppDirFixture.h"
+
+#include "StoreFixtures.h"
+#include "app/Globals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSettings>
+#include <QWidget>
+
+namespace {
+
+const QString settingsApplication = QStringLiteral("RUDURADI_DA");
+const QString flagKey = QStringLiteral("Startup/DPAS_FLG");
+
+} // namespace
+
+AppDirFixture::AppDirFixture(Database database, const QString& password) {
+    resetGlobals();
+    closeAllWindows();
+    dir_ = root_.path() + QStringLiteral("/ミルテ app");
+    QDir().mkpath(dir_);
+    QDir().mkpath(root_.path() + QStringLiteral("/settings"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       root_.path() + QStringLiteral("/settings"));
+    if (database == Database::Encrypted)
+        password_ = password;
+    if (database != Database::None)
+        fixtures::createDatabase(databasePath(), password_);
+}
+
+AppDirFixture::~AppDirFixture() {
+    closeAllWindows();
+    resetGlobals();
+}
+
+QVariant AppDirFixture::passwordFlag() const {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsApplication);
+    return settings.value(flagKey);
+}
+
+void AppDirFixture::setPasswordFlag(const QString& value) {
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsApplication);
+    settings.setValue(flagKey, value);
+}
+
+QString AppDirFixture::settingsFile() const {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, settingsApplication).fileName();
+}
+
+void AppDirFixture::resetGlobals() {
+    APP_PATH.clear();
+    BACKUP_PATH.clear();
+    HELP_FILE.clear();
+    DB_NAME.clear();
+    KAKUDAI_PATH.clear();
+    DB_PAS.clear();
+    PAS_RESULT = 0;
+    EDIT_ID = 0;
+}
+
+void AppDirFixture::closeAllWindows() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows.append(w);
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
