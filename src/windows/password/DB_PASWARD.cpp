@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "ui/MessageBox.h"
+#include "ui/Twips.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,15 +15,6 @@
 #include <QScreen>
 
 namespace {
-
-// Window and control geometry is given in twips: 15 to a logical pixel.
-constexpr int twips(int value) {
-    return value / 15;
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return {twips(left), twips(top), twips(width), twips(height)};
-}
 
 // Masks every typed character with "*", whatever the platform's own mask character.
 class AsteriskMaskStyle : public QProxyStyle {
@@ -41,16 +33,16 @@ DB_PASWARD::DB_PASWARD(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("パスワード入力"));
-    setFixedSize(twips(2532), twips(1092));
+    setFixedSize(ui::twipsSize(2532, 1092));
 
     Label1 = new QLabel(QStringLiteral("パスワード入力"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(600, 120, 1332, 252));
+    Label1->setGeometry(ui::twipsRect(600, 120, 1332, 252));
     Label1->setAlignment(Qt::AlignCenter);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twipsRect(120, 360, 2292, 264));
+    Text1->setGeometry(ui::twipsRect(120, 360, 2292, 264));
     Text1->setEchoMode(QLineEdit::Password);
     auto* mask = new AsteriskMaskStyle;
     mask->setParent(Text1);
@@ -59,12 +51,12 @@ DB_PASWARD::DB_PASWARD(QWidget* parent)
 
     Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twipsRect(120, 720, 1092, 252));
+    Command1->setGeometry(ui::twipsRect(120, 720, 1092, 252));
     connect(Command1, &QPushButton::clicked, this, &DB_PASWARD::tryPassword);
 
     Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twipsRect(1320, 720, 1092, 252));
+    Command2->setGeometry(ui::twipsRect(1320, 720, 1092, 252));
     connect(Command2, &QPushButton::clicked, this, &DB_PASWARD::cancel);
 
     // Neither button is a default: Enter acts only in the password box.
