@@ -404,6 +404,10 @@ void QueryCatalogueTest::listQueries() {
     QStringList listed;
     for (const QVariantList& row : result.rows)
         listed.append(row[0].toString());
+    // The walk through the index lists what a plain DISTINCT lists, in the same order.
+    const Result plain = run(*db_, query.text, query.values);
+    QCOMPARE(result.rows, plain.rows);
+    QCOMPARE(result.columns, plain.columns);
     listed.sort();
     QCOMPARE(listed, values);
 }

@@ -24,9 +24,34 @@ qsizetype closingQuote(const QString& text, qsizetype open) {
         return at;
     }
 }
+// A list query ("SELECT DISTINCT スケジュール帳.タイトル FROM スケジュール帳 WHERE 0 <= ID ") as a
+// walk from one value to the next through the column's index: it costs a few steps per
+// distinct value instead of a pass over every record. The empty entry, when any record has
+// no value, comes first, as in the index; every ID is above 0, so the condition drops out.
+std::optional<QString> distinctListQuery(const QString& text) {
+    static const QRegularExpression listQuery(
+        QStringLiteral(R"(^\s*SELECT\s+DISTINCT\s+(?:スケジュール帳\.)?(\S+)\s+FROM\s+)"
+                       R"(スケジュール帳\s+WHERE\s+0\s*<=\s*ID\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = listQuery.match(text);
+    const QString column = match.captured(1);
+    if (!match.hasMatch() || column == schedule::ID || !schedule::columns().contains(column))
+        return std::nullopt;
+    return QStringLiteral(
+               "WITH RECURSIVE 次の値(値) AS ("
+               "SELECT min(%1) FROM スケジュール帳 "
+               "UNION ALL SELECT (SELECT min(%1) FROM スケジュール帳 WHERE %1 > 次の値.値) "
+               "FROM 次の値 WHERE 次の値.値 IS NOT NULL) "
+               "SELECT NULL AS %1 WHERE EXISTS (SELECT 1 FROM スケジュール帳 WHERE %1 IS NULL) "
+               "UNION ALL SELECT 値 FROM 次の値 WHERE 値 IS NOT NULL")
+        .arg(column);
+}
+
 } // namespace
 
 QString toSqlite(const QString& dialectText) {
+    if (std::optional<QString> list = distinctListQuery(dialectText))
+        return *list;
     // A data connection may name the table alone as its record source.
     if (dialectText.trimmed() == schedule::TABLE)
         return QStringLiteral("SELECT * FROM ") + schedule::TABLE;
