@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+// The colour and font dialogs. Every choice of a colour or a font goes through here, so that
+// tests can answer in place of the user. Both return nothing when the user cancels.
+
+// Shows the colour dialog starting from the given colour.
+std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent);
+// Shows the font dialog starting from the given font: name, size, bold and italic only (no
+// underline, strikeout or colour choices).
+std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent);
+
+// What answers the dialogs in place of the user; an empty handler restores the real dialog.
+// Each setter returns the previous handler.
+using ColorDialogHandler = std::function<std::optional<QColor>(const QColor& initial)>;
+using FontDialogHandler = std::function<std::optional<QFont>(const QFont& initial)>;
+ColorDialogHandler setColorDialogHandler(ColorDialogHandler handler);
+FontDialogHandler setFontDialogHandler(FontDialogHandler handler);
+
+} // namespace ui
