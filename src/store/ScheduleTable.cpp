@@ -20,6 +20,8 @@ CREATE TABLE スケジュール帳 (
     検索キー２ TEXT,
     スケジュール TEXT
 );
+-- Listing every record reads the IDs alone: from this index instead of the whole table.
+CREATE INDEX スケジュール帳_ID ON スケジュール帳 (ID);
 CREATE INDEX スケジュール帳_日付 ON スケジュール帳 (日付);
 CREATE INDEX スケジュール帳_タイトル ON スケジュール帳 (タイトル);
 CREATE INDEX スケジュール帳_検索キー１ ON スケジュール帳 (検索キー１);
