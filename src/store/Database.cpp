@@ -43,15 +43,38 @@ void syncPath(const QString& path) {
         throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
 }
 
-// The figures that prove two files hold the same records.
-QVariantList recordSummary(Database& db) {
-    Statement s = db.prepare(QStringLiteral(
-        "SELECT count(*), total(ID), total(length(CAST(ID AS TEXT)||'|'||ifnull(日付,'')||'|'||"
-        "ifnull(タイトル,'')||'|'||ifnull(検索キー１,'')||'|'||ifnull(検索キー２,'')||'|'||"
-        "ifnull(スケジュール,''))), "
-        "(SELECT count(*) FROM sqlite_master) FROM スケジュール帳"));
-    s.step();
-    return {s.column(0), s.column(1), s.column(2), s.column(3)};
+// Throws unless both databases give the same rows, in the same order, for `sql`.
+void requireSameRows(Database& original, Database& copy, const QString& sql) {
+    Statement left = original.prepare(sql);
+    Statement right = copy.prepare(sql);
+    for (;;) {
+        const bool leftRow = left.step();
+        if (leftRow != right.step())
+            throw StoreError(QStringLiteral("新しいパスワードのファイルの件数が違います"));
+        if (!leftRow)
+            return;
+        for (int i = 0; i < left.columnCount(); ++i) {
+            if (left.column(i) != right.column(i))
+                throw StoreError(QStringLiteral("新しいパスワードのファイルの内容が違います"));
+        }
+    }
+}
+
+// Throws unless `copy` holds the schema, every row of every table (the schedule and the
+// sequence that keeps IDs from being given twice) and the schema version of `original`.
+void requireSameContent(Database& original, Database& copy) {
+    requireSameRows(original, copy,
+                    QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                   "ORDER BY type, name"));
+    Statement tables = original.prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (tables.step()) {
+        QString table = tables.column(0).toString();
+        table.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        requireSameRows(original, copy,
+                        QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+    }
+    requireSameRows(original, copy, QStringLiteral("PRAGMA user_version"));
 }
 
 QVariant singleValue(Database& db, const QString& sql) {
@@ -187,6 +210,8 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
             QFile empty(tempPath);
             if (!empty.open(QIODevice::NewOnly))
                 throw StoreError(QStringLiteral("一時ファイルを作成できません: ") + tempPath);
+            // The new file takes the place of the old one, so it gets its permissions too.
+            empty.setPermissions(QFileInfo(path_).permissions());
         }
         {
             Statement attach = prepare(QStringLiteral("ATTACH DATABASE ? AS newkey KEY ?"));
@@ -205,14 +230,12 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         exec(QStringLiteral("DETACH DATABASE newkey"));
 
         // Judge the new file by reopening it with the new password, never by a return code.
-        const QVariantList expected = recordSummary(*this);
         {
             auto copy = Database::open(tempPath, newPassword);
-            if (singleValue(*copy, QStringLiteral("PRAGMA quick_check")).toString() !=
-                    QStringLiteral("ok") ||
-                recordSummary(*copy) != expected ||
-                singleValue(*copy, QStringLiteral("PRAGMA user_version")) != userVersion)
-                throw StoreError(QStringLiteral("新しいパスワードのファイルを確認できません"));
+            if (singleValue(*copy, QStringLiteral("PRAGMA integrity_check")).toString() !=
+                QStringLiteral("ok"))
+                throw StoreError(QStringLiteral("新しいパスワードのファイルが壊れています"));
+            requireSameContent(*this, *copy);
         }
         syncPath(tempPath);
     } catch (...) {
@@ -225,7 +248,14 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
         removeTemp();
         throw StoreError(QStringLiteral("パスワードを変更したファイルを置き換えられません"));
     }
-    syncPath(QFileInfo(path_).absolutePath());
+    // From here on the file carries the new password, whatever follows. Syncing the folder
+    // only makes the rename survive a power cut (before it, the old file is still whole), so
+    // its failure is no failure of the change; this handle must leave the replaced file
+    // either way.
+    try {
+        syncPath(QFileInfo(path_).absolutePath());
+    } catch (const StoreError&) {
+    }
     disconnect();
     password_ = newPassword;
     connect();

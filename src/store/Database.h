@@ -47,7 +47,9 @@ public:
     // Changes the file's password from `oldPassword` to `newPassword`. Needs exclusive use.
     // The file is rewritten into a new file beside it, which is checked by reopening it and
     // then renamed over the old one: at every instant the file on disk opens with the old
-    // or the new password and holds every record. This handle then uses the new file.
+    // or the new password and holds every record. This handle then uses the new file. A throw
+    // means the password did not change, except when this handle cannot open the replaced
+    // file again: it is then closed, and only reopening the file tells which password it has.
     void NewPassword(const QString& oldPassword, const QString& newPassword);
 
 private:

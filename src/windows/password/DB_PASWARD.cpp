@@ -5,29 +5,14 @@
 #include "store/QueryCatalogue.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
+#include "windows/password/AsteriskMask.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
-
-namespace {
-
-// Masks every typed character with "*", whatever the platform's own mask character.
-class AsteriskMaskStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-} // namespace
+#include <QShowEvent>
 
 DB_PASWARD::DB_PASWARD(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -43,10 +28,7 @@ DB_PASWARD::DB_PASWARD(QWidget* parent)
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(ui::twipsRect(120, 360, 2292, 264));
-    Text1->setEchoMode(QLineEdit::Password);
-    auto* mask = new AsteriskMaskStyle;
-    mask->setParent(Text1);
-    Text1->setStyle(mask);
+    maskWithAsterisks(Text1);
     Text1->installEventFilter(this);
 
     Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
@@ -65,9 +47,15 @@ DB_PASWARD::DB_PASWARD(QWidget* parent)
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
     Text1->setFocus();
+}
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+void DB_PASWARD::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Centred on the screen, frame included: the frame is known once the window exists.
+    if (event->spontaneous())
+        return;
+    if (const QScreen* shownOn = screen())
+        move(pos() + shownOn->availableGeometry().center() - frameGeometry().center());
 }
 
 bool DB_PASWARD::eventFilter(QObject* watched, QEvent* event) {
