@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+class Database;
+}
+
+namespace bench {
+
+class Table;
+
+// Drives the program's own windows over one database file, as a user would, and measures each
+// operation beside raw SQLite running the same statement over the same file.
+class WindowOperations {
+public:
+    WindowOperations(const QString& databasePath, const QString& password, int runs);
+    ~WindowOperations();
+
+    // Start-up to the main window shown, beside the system's copy of the file plus the probe's
+    // open.
+    void measureStartup(Table& table);
+    // The browse window: load, every listing, sort and search, and scrolling the grid.
+    void measureBrowsing(Table& table, store::Database& raw);
+    // The entry window: load, moves, save, add and delete.
+    void measureEntry(Table& table, store::Database& raw);
+
+    // Memory that listing every record added, per listed record.
+    double bytesPerListedEntry() const { return bytesPerEntry_; }
+
+private:
+    void restoreGlobals();
+
+    QString databasePath_;
+    QString password_;
+    int runs_;
+    double bytesPerEntry_ = 0;
+};
+
+} // namespace bench

@@ -1,0 +1,54 @@
+// Measures the program against raw SQLite/SQLCipher on schedule books of 1,000 to 1,000,000
+// records, plain and encrypted, and prints one table per size and kind (and a CSV file).
+//   mirte_bench [--sizes 1000,100000,1000000] [--runs 5] [--work DIR] [--csv FILE] [--smoke]
+//   mirte_bench --plot FILE.csv FILE.png
+#include "BenchRun.h"
+#include "Plot.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({
+        {"sizes", "Record counts, comma separated.", "list", "1000,100000,1000000"},
+        {"runs", "Runs of each operation; the median is reported.", "count", "5"},
+        {"work", "Folder for the generated databases (kept between runs).", "dir",
+         QDir::tempPath() + "/mirte-bench"},
+        {"csv", "Where the figures go as CSV.", "file", "bench-results.csv"},
+        {"smoke", "A quick run over a few hundred records (for the test suite)."},
+        {"plot", "Draws FILE.csv as the PNG given as second argument and exits."},
+    });
+    parser.addHelpOption();
+    parser.process(app);
+
+    if (parser.isSet("plot")) {
+        const QStringList files = parser.positionalArguments();
+        if (files.size() != 2) {
+            std::fprintf(stderr, "usage: mirte_bench --plot FILE.csv FILE.png\n");
+            return 2;
+        }
+        return bench::drawPlot(files[0], files[1]) ? 0 : 1;
+    }
+
+    bench::Options options;
+    options.runs = parser.value("runs").toInt();
+    options.csvPath = parser.value("csv");
+    for (const QString& size : parser.value("sizes").split(',', Qt::SkipEmptyParts))
+        options.sizes.append(size.toInt());
+    QTemporaryDir smokeDir;
+    options.workDir = parser.value("work");
+    if (parser.isSet("smoke")) {
+        options.sizes = {300};
+        options.runs = 1;
+        options.workDir = smokeDir.path();
+        options.csvPath = smokeDir.filePath("smoke.csv");
+    }
+    return bench::runAll(options) ? 0 : 1;
+}
