@@ -1,5 +1,229 @@
 #include "windows/browse/S_PRN.h"
 
+#include "app/Globals.h"
+#include "store/DataConnection.h"
+#include "store/ScheduleTable.h"
+#include "ui/BoundWidgets.h"
+#include "ui/Failure.h"
+#include "ui/Twips.h"
+#include "ui/WindowRegistry.h"
+#include "windows/browse/KAKU_GREP.h"
+#include "windows/browse/ReadFailure.h"
+#include "windows/browse/ScheduleGrid.h"
+#include "windows/entry/S_WRITE.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QWidget>
+
+namespace {
+
+// "ＭＳ Ｐゴシック" where it is installed, otherwise a Japanese font of the same kind.
+QFont msPGothic(int points) {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("Noto Sans CJK JP")});
+    font.setPointSize(points);
+    return font;
+}
+
+template <class W> W* place(W* widget, int left, int top, int width, int height) {
+    widget->setGeometry(ui::twipsRect(left, top, width, height));
+    return widget;
+}
+
+// A connection as the window creates it, before the load sequence gives it its settings.
+store::DataConnection* designTimeConnection(QObject* window, bool readOnly) {
+    auto* data = new store::DataConnection(window);
+    data->setDatabaseName(QStringLiteral("KDATA.mdb"));
+    data->setConnect(QStringLiteral("Access"));
+    data->setRecordSource(store::schedule::TABLE);
+    data->setReadOnly(readOnly);
+    return data;
+}
+
+// Lets the month calendar's day cells shrink to the calendar's small place, so that all seven
+// days of the week show.
+void fitDaysIntoCalendar(QCalendarWidget* calendar) {
+    if (auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        days->horizontalHeader()->setMinimumSectionSize(1);
+        days->verticalHeader()->setMinimumSectionSize(1);
+    }
+}
+
+} // namespace
+
 S_PRN::S_PRN() {
     setWindowTitle(QStringLiteral("スケジュール表示／修正"));
+    // Sizable, with a minimize button and no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setClientSizeTwips(8652, 6084);
+    // The controls keep their places when the window grows; nothing is laid out again.
+    client()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    HelpContextID = 20;
+
+    Data1 = designTimeConnection(this, true);
+    Data2 = designTimeConnection(this, false);
+    Data3 = designTimeConnection(this, false);
+    Data4 = designTimeConnection(this, false);
+    buildControls();
+    bindConnections();
+    setFocusOrder();
+    connectCommands();
+
+    // The load sequence.
+    FIRST_FLG = 1;
+    for (store::DataConnection* data : {Data1, Data2, Data3, Data4})
+        data->setConnect(store::DATA_CONNECT(DB_PAS));
+    placeAtTwips(100, 100);
+    for (store::DataConnection* data : {Data4, Data3, Data2, Data1})
+        data->setDatabaseName(DB_NAME);
+    SEARCH_SQL = {};
+    const QDate today = QDate::currentDate();
+    Calendar1->setSelectedDate(today);
+    readShowingFailure({
+        [&] {
+            Data1->setRecordSource(store::DAY_SQL(today));
+            Data1->Refresh();
+        },
+        [&] {
+            Data2->setRecordSource(store::TITLE_LIST_SQL());
+            Data2->Refresh();
+        },
+        [&] {
+            Data3->setRecordSource(store::KEY1_LIST_SQL());
+            Data3->Refresh();
+        },
+        [&] {
+            Data4->setRecordSource(store::KEY2_LIST_SQL());
+            Data4->Refresh();
+        },
+    });
+}
+
+void S_PRN::buildControls() {
+    QWidget* area = client();
+    const QFont boxFont = msPGothic(9);
+    Label3 = place(new QLabel(QStringLiteral("タイトル"), area), 120, 240, 1212, 252);
+    Label4 = place(new QLabel(QStringLiteral("検索キー１"), area), 120, 600, 1212, 252);
+    Label5 = place(new QLabel(QStringLiteral("検索キー２"), area), 120, 960, 1212, 252);
+    DBCombo1 = place(new ui::BoundComboBox(store::schedule::TITLE, area), 1200, 240, 5052, 276);
+    DBCombo4 = place(new ui::BoundComboBox(store::schedule::KEY1, area), 1200, 600, 3852, 276);
+    DBCombo2 = place(new ui::BoundComboBox(store::schedule::KEY2, area), 1200, 960, 3852, 276);
+    DBGrid1 = place(new ScheduleGrid(*Data1, area), 120, 1320, 6132, 1452);
+    Text1 = place(new ui::BoundTextEdit(store::schedule::TEXT, area), 120, 3360, 8412, 2172);
+    Calendar1 = place(new QCalendarWidget(area), 6360, 120, 2172, 1932);
+    Check1 = place(new QCheckBox(QStringLiteral("ｶﾚﾝﾀﾞｰ日付表示"), area), 6960, 2040, 1692, 252);
+    Command6 = place(new QPushButton(QStringLiteral("今日を表示"), area), 7200, 2400, 1332, 372);
+    Command5 = place(new QPushButton(QStringLiteral("全データ表示"), area), 5760, 2880, 1332, 372);
+    Command1 = place(new QPushButton(QStringLiteral("検索開始"), area), 7200, 2880, 1332, 372);
+    Label1 = place(new QLabel(QStringLiteral("検　索　結　果"), area), 120, 3000, 1692, 252);
+    Command9 = place(new QPushButton(QStringLiteral("拡大表示"), area), 2400, 5640, 1332, 372);
+    Command2 =
+        place(new QPushButton(QStringLiteral("スケジュール帳修正"), area), 3840, 5640, 1812, 372);
+    Command4 = place(new QPushButton(QStringLiteral("ヘルプ"), area), 5760, 5640, 1332, 372);
+    Command3 = place(new QPushButton(QStringLiteral("終了"), area), 7200, 5640, 1332, 372);
+    Text2 = place(new ui::BoundLineEdit(store::schedule::TITLE, area), 3000, 3000, 1572, 264);
+
+    for (QWidget* box : {DBCombo1, DBCombo4, DBCombo2})
+        box->setFont(boxFont);
+    DBGrid1->setFont(boxFont);
+    Label1->setFont(msPGothic(12));
+    // Long lines scroll sideways instead of wrapping; Tab moves on to the next control.
+    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setTabChangesFocus(true);
+    Calendar1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    Calendar1->setFont(msPGothic(8));
+    fitDaysIntoCalendar(Calendar1);
+    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    Text2->setVisible(false);
+}
+
+void S_PRN::bindConnections() {
+    Data1->bind(Text1);
+    Data1->bind(Text2);
+    // Each search box shows and lists the same column of its own list source.
+    Data2->bind(DBCombo1);
+    Data2->bindList(DBCombo1);
+    Data3->bind(DBCombo4);
+    Data3->bindList(DBCombo4);
+    Data4->bind(DBCombo2);
+    Data4->bindList(DBCombo2);
+}
+
+void S_PRN::setFocusOrder() {
+    // The labels come first in the order but never take the focus.
+    QWidget* const order[] = {DBCombo1,  DBCombo4, DBCombo2, DBGrid1,  Text1,
+                              Calendar1, Check1,   Command6, Command5, Command1,
+                              Command9,  Command2, Command4, Command3, Text2};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+void S_PRN::connectCommands() {
+    connect(Command5, &QPushButton::clicked, this, &S_PRN::listAllRecords);
+    connect(Command6, &QPushButton::clicked, this, &S_PRN::showToday);
+    connect(Calendar1, &QCalendarWidget::clicked, this, &S_PRN::dayPicked);
+    connect(Calendar1, &QCalendarWidget::activated, this, &S_PRN::dayPicked);
+    connect(Command2, &QPushButton::clicked, this, &S_PRN::openInEntryWindow);
+    connect(Command9, &QPushButton::clicked, this, &S_PRN::openInEnlargedView);
+    connect(Command4, &QPushButton::clicked, this, &S_PRN::help);
+    connect(Command3, &QPushButton::clicked, this, &S_PRN::exit);
+    connect(Command1, &QPushButton::clicked, this, &S_PRN::search);
+    connect(DBGrid1, &ScheduleGrid::headClick, this, &S_PRN::sort);
+}
+
+void S_PRN::activated() {
+    // Every step is tried; a failing one is passed over without a word.
+    ui::tryEveryStep({
+        [&] {
+            Data2->setRecordSource(store::TITLE_LIST_SQL());
+            Data2->Refresh();
+        },
+        [&] {
+            Data3->setRecordSource(store::KEY1_LIST_SQL());
+            Data3->Refresh();
+        },
+        [&] {
+            Data4->setRecordSource(store::KEY2_LIST_SQL());
+            Data4->Refresh();
+        },
+        [&] {
+            if (FIRST_FLG == 1) {
+                FIRST_FLG = 0;
+                for (ui::BoundComboBox* box : {DBCombo1, DBCombo4, DBCombo2})
+                    box->setEditText(QString());
+            }
+        },
+        [&] {
+            if (RELOAD_FLG == 1) {
+                RELOAD_FLG = 0;
+                Data1->setRecordSource(store::BROWSE_ALL_SQL());
+                Data1->Refresh();
+            }
+        },
+    });
+}
+
+void S_PRN::unload() {
+    ui::tryEveryStep({
+        [] { ui::unloadWindow<S_WRITE>(); },
+        // This window is the one unloading now; its connections close with it.
+        [&] {
+            for (store::DataConnection* data : {Data1, Data2, Data3, Data4})
+                ui::stopSilently([data] { data->Close(); });
+        },
+        [] { ui::unloadWindow<KAKU_GREP>(); },
+        [] { EDIT_ID = 0; },
+    });
 }
