@@ -253,6 +253,10 @@ private slots:
         S_WRITE* entry = ui::loadedWindow<S_WRITE>();
         QVERIFY(entry && QTest::qWaitForWindowActive(entry));
         QCOMPARE(S_PRN::RELOAD_FLG, 1);
+        // The entry window holds that record alone.
+        QCOMPARE(entry->Label1->text(), QString::number(chosen));
+        QCOMPARE(entry->Data1->Recordset.RecordCount(), 1);
+        QCOMPARE(entry->Text2->toPlainText(), shownText(book.record(chosen)));
 
         QVERIFY(activate(window));
         QCOMPARE(sorted(listed(window)), book.ids);
@@ -365,9 +369,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(ui::loadedWindow<KAKU_GREP>()));
         QVERIFY(activate(window));
         click(window->Command2);
-        QVERIFY(QTest::qWaitForWindowActive(ui::loadedWindow<S_WRITE>()));
-        QVERIFY(ui::loadedWindow<S_WRITE>() && ui::loadedWindow<KAKU_GREP>());
+        S_WRITE* entry = ui::loadedWindow<S_WRITE>();
+        QVERIFY(entry && QTest::qWaitForWindowActive(entry));
+        QVERIFY(ui::loadedWindow<KAKU_GREP>());
         QCOMPARE(EDIT_ID, current);
+        // An edit left pending in the entry window is written as it closes with this one.
+        entry->Text2->moveCursor(QTextCursor::End);
+        fixtures::typeText(entry->Text2, "追記");
 
         QVERIFY(activate(window));
         if (byExitButton)
@@ -378,6 +386,8 @@ private slots:
         QCOMPARE(ui::loadedWindow<S_WRITE>(), nullptr);
         QCOMPARE(ui::loadedWindow<KAKU_GREP>(), nullptr);
         QCOMPARE(EDIT_ID, qint64(0));
+        QCOMPARE(fixtures::storedRecord(DB_NAME, DB_PAS, current).value(5).toString(),
+                 book.record(current).text + "追記");
 
         // Opened again, it starts afresh (the edit asked to list all on its return).
         S_PRN::RELOAD_FLG = 0;
