@@ -215,7 +215,16 @@ void DataConnection::clearCursor() {
 }
 
 void DataConnection::Refresh() {
-    openDatabase();
+    try {
+        openDatabase();
+    } catch (...) {
+        // A connection that could not open again after its settings changed has no records.
+        if (!isOpen()) {
+            showCurrent();
+            emit cursorReset();
+        }
+        throw;
+    }
     if (recordSource_.isEmpty()) {
         clearCursor();
         showCurrent();
@@ -257,7 +266,15 @@ void DataConnection::Refresh() {
     afterDelete_ = false;
     addPending_ = false;
     position_ = rowCount() > 0 ? 0 : -1;
-    loadCurrent();
+    try {
+        loadCurrent();
+    } catch (...) {
+        // The new cursor stands; its first record could not be read.
+        current_.clear();
+        showCurrent();
+        emit cursorReset();
+        throw;
+    }
     showCurrent();
     reloadLists();
     emit cursorReset();

@@ -67,6 +67,8 @@ BoundComboBox::BoundComboBox(const QString& column, QWidget* parent)
     : QComboBox(parent), column_(column) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // The box holds exactly what the user typed: no completion from the list slips in.
+    setCompleter(nullptr);
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (!loading_)
             changed_ = true;

@@ -11,8 +11,16 @@ ProgramWindow::ProgramWindow(QWidget* parent) : QMainWindow(parent), client_(new
     setCentralWidget(client_);
 }
 
-void ProgramWindow::setClientSizeTwips(int width, int height) {
+void ProgramWindow::setClientSizeTwips(int width, int height, Border border) {
     client_->setFixedSize(twipsSize(width, height));
+    if (border == Border::Fixed)
+        return;
+    // The window opens at the client area's size and may then take any size.
+    adjustSize();
+    const QSize opening = size();
+    client_->setMinimumSize(0, 0);
+    client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(opening);
 }
 
 void ProgramWindow::placeAtTwips(int left, int top) {

@@ -27,7 +27,10 @@ protected:
     virtual void unload() {}
     // The client area: every control is placed on it in twips.
     QWidget* client() const { return client_; }
-    void setClientSizeTwips(int width, int height);
+    // A fixed border keeps the client area at its size; a sizable one lets the user resize
+    // the window while the controls keep their places (nothing is laid out again).
+    enum class Border { Fixed, Sizable };
+    void setClientSizeTwips(int width, int height, Border border = Border::Fixed);
     // Places the window's outer top-left corner on the screen, in twips.
     void placeAtTwips(int left, int top);
 

@@ -64,9 +64,7 @@ S_PRN::S_PRN() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setClientSizeTwips(8652, 6084);
-    // The controls keep their places when the window grows; nothing is laid out again.
-    client()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setClientSizeTwips(8652, 6084, Border::Sizable);
     HelpContextID = 20;
 
     Data1 = designTimeConnection(this, true);

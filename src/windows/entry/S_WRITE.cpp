@@ -52,17 +52,9 @@ S_WRITE::S_WRITE() {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     HelpContextID = 20;
-    makeSizableWithoutRelayout();
+    setClientSizeTwips(8652, 5892, Border::Sizable);
     buildControls();
     load();
-}
-
-void S_WRITE::makeSizableWithoutRelayout() {
-    // The border is sizable, but the controls keep their places whatever the size.
-    setClientSizeTwips(8652, 5892);
-    client()->setMinimumSize(0, 0);
-    client()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(ui::twipsSize(8652, 5892));
 }
 
 void S_WRITE::buildControls() {

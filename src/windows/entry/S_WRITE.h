@@ -71,7 +71,6 @@ protected:
 
 private:
     void buildControls();
-    void makeSizableWithoutRelayout();
     void load();
 
     // Adds a record dated today and makes it current; true when every step ran.
