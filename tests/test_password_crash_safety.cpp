@@ -3,7 +3,7 @@
 // every kill the file must open with the old or the new password of the change under way,
 // hold every record and pass the integrity check.
 //
-// PASSWORD_CHANGE_KILLS sets the number of kills (30 by default).
+// PASSWORD_CHANGE_KILLS sets the number of kills (40 by default).
 #include "StoreFixtures.h"
 
 #include "store/Database.h"
@@ -77,7 +77,7 @@ void TestPasswordCrashSafety::testKilledChangeLeavesAWholeFile() {
     QVERIFY2(QFileInfo(driverPath()).isExecutable(), qPrintable(driverPath()));
     const int kills = qEnvironmentVariableIntValue("PASSWORD_CHANGE_KILLS") > 0
                           ? qEnvironmentVariableIntValue("PASSWORD_CHANGE_KILLS")
-                          : 30;
+                          : 40;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("KDATA.mdb"));
     fixtures::createDatabase(path);
