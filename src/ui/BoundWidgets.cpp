@@ -1,8 +1,15 @@
 #include "ui/BoundWidgets.h"
 
+#include <QTextDocument>
+#include <limits>
+
 namespace ui {
 
 namespace {
+// A column holds texts of any length; a box must not cut a loaded value short (a line edit
+// takes 32767 characters unless told otherwise), or the next save would store the cut value.
+constexpr int ANY_LENGTH = std::numeric_limits<int>::max();
+
 // Sets a flag for the duration of a scope.
 class Loading {
 public:
@@ -23,6 +30,7 @@ void BoundLabel::show(const QVariant& value) {
 
 BoundLineEdit::BoundLineEdit(const QString& column, QWidget* parent)
     : QLineEdit(parent), column_(column) {
+    setMaxLength(ANY_LENGTH);
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (!loading_)
             changed_ = true;
@@ -58,14 +66,17 @@ void BoundTextEdit::show(const QVariant& value) {
 }
 
 QString BoundTextEdit::text() const {
-    QString text = toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The raw text keeps every character as shown (the plain text turns no-break spaces into
+    // blanks and line separators into line breaks); its paragraph separators are the lines.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return text;
 }
 
 BoundComboBox::BoundComboBox(const QString& column, QWidget* parent)
     : QComboBox(parent), column_(column) {
     setEditable(true);
+    lineEdit()->setMaxLength(ANY_LENGTH);
     setInsertPolicy(QComboBox::NoInsert);
     // The box holds exactly what the user typed: no completion from the list slips in.
     setCompleter(nullptr);
