@@ -122,6 +122,30 @@ private slots:
         QCOMPARE(a.get(), b.get());
     }
 
+    void testAnIdleSharedHandleGivesWayToExclusiveUse() {
+        fixtures::createDatabase(path());
+        Database::openShared(path(), {}); // let go at once, but kept open while idle
+        auto exclusive = Database::open(path(), {}, {.exclusive = true});
+        QVERIFY(exclusive->exclusive());
+    }
+
+    void testASharedHandleNeverServesAReplacedFile() {
+        fixtures::createDatabase(path());
+        fixtures::insertRecords(path(), {}, {{{}, QStringLiteral("古いファイル"), {}, {}, {}}});
+        auto old = Database::openShared(path(), {});
+        // Another program renames a new file over the database while the handle is open.
+        fixtures::createDatabase(path("new.mdb"));
+        fixtures::insertRecords(path("new.mdb"), {},
+                                {{{}, QStringLiteral("新しいファイル"), {}, {}, {}}});
+        QVERIFY(QFile::remove(path()));
+        QVERIFY(QFile::rename(path("new.mdb"), path()));
+        auto current = Database::openShared(path(), {});
+        QVERIFY(current != old);
+        auto title = current->prepare(QStringLiteral("SELECT タイトル FROM スケジュール帳"));
+        QVERIFY(title.step());
+        QCOMPARE(title.column(0), QVariant(QStringLiteral("新しいファイル")));
+    }
+
     void testNewPassword_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");

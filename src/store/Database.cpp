@@ -2,12 +2,14 @@
 
 #include "store/StoreError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <fcntl.h>
 #include <map>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store {
@@ -29,6 +31,33 @@ std::map<QString, FileUse>& fileUses() {
 std::map<std::pair<QString, QString>, std::weak_ptr<Database>>& sharedHandles() {
     static std::map<std::pair<QString, QString>, std::weak_ptr<Database>> handles;
     return handles;
+}
+
+// The last shared handle stays open after its connections let it go, so that the windows
+// opened later need not derive the key from the password again. While idle it holds no lock;
+// it is let go before an exclusive opening of its file, and never serves a replaced file.
+std::shared_ptr<Database>& idleHandle() {
+    // Never destroyed with the other statics: at that point the cipher library may already
+    // have been cleaned up. It is closed when the application object goes, or left open.
+    static auto* handle = new std::shared_ptr<Database>();
+    return *handle;
+}
+
+void keepIdle(const std::shared_ptr<Database>& db) {
+    static bool closesWithTheApplication = false;
+    if (!closesWithTheApplication && QCoreApplication::instance()) {
+        qAddPostRoutine([] { idleHandle().reset(); });
+        closesWithTheApplication = true;
+    }
+    idleHandle() = db;
+}
+
+// Which file a path names now: a file renamed over the old one is another file.
+std::pair<quint64, quint64> fileIdentity(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {0, 0};
+    return {quint64(info.st_dev), quint64(info.st_ino)};
 }
 
 const QString leftoverMarker = QStringLiteral(".newkey-");
@@ -96,11 +125,15 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& pas
 std::shared_ptr<Database> Database::openShared(const QString& path, const QString& password) {
     const auto key = std::make_pair(QFileInfo(path).canonicalFilePath(), password);
     if (!key.first.isEmpty()) {
-        if (auto existing = sharedHandles()[key].lock())
+        std::shared_ptr<Database> existing = sharedHandles()[key].lock();
+        if (existing && existing->identity_ == fileIdentity(path)) {
+            keepIdle(existing);
             return existing;
+        }
     }
     std::shared_ptr<Database> db = open(path, password);
     sharedHandles()[std::make_pair(db->canonicalPath_, password)] = db;
+    keepIdle(db);
     return db;
 }
 
@@ -113,6 +146,8 @@ void Database::connect() {
     if (!info.isFile())
         throw StoreError(QStringLiteral("データベースファイルがありません: ") + path_);
     canonicalPath_ = info.canonicalFilePath();
+    if (mode_.exclusive && idleHandle() && idleHandle()->canonicalPath_ == canonicalPath_)
+        idleHandle().reset();
     FileUse& use = fileUses()[canonicalPath_];
     if (use.exclusive)
         throw StoreError(QStringLiteral("データベースは他の画面が排他使用中です"));
@@ -156,6 +191,7 @@ void Database::connect() {
         db_ = nullptr;
         throw;
     }
+    identity_ = fileIdentity(path_);
     ++use.handles;
     use.exclusive = mode_.exclusive;
 }
@@ -262,7 +298,8 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
 }
 
 void OpenDatabase(const QString& name, const QString& connect) {
-    Database::open(name, passwordOfConnect(connect));
+    // Let go at once; the handle stays idle so that the windows need not derive the key again.
+    Database::openShared(name, passwordOfConnect(connect));
 }
 
 QString passwordOfConnect(const QString& connect) {

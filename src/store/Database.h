@@ -27,7 +27,8 @@ public:
     static std::unique_ptr<Database> open(const QString& path, const QString& password,
                                           Mode mode = {});
     // A shared, writable handle; handles with the same file and password are shared while
-    // any of them lives, so that a window's connections cost one key derivation.
+    // any of them lives, and the last one stays open while idle, so that a window's
+    // connections cost one key derivation, or none.
     static std::shared_ptr<Database> openShared(const QString& path, const QString& password);
     ~Database();
     Database(const Database&) = delete;
@@ -61,6 +62,7 @@ private:
     QString canonicalPath_;
     QString password_;
     Mode mode_;
+    std::pair<quint64, quint64> identity_; // device and inode of the open file
     sqlite3* db_ = nullptr;
 };
 
