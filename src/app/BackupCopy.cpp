@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +34,8 @@ bool syncToDisk(const QString& path) {
     return synced;
 }
 
+// Copies inside the kernel, as the system's own copy does; where the file system cannot,
+// through a buffer. Either way the copy is on the disk before it returns.
 void copyFile(const QString& source, const QString& target) {
     QFile in(source);
     if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
@@ -40,17 +43,34 @@ void copyFile(const QString& source, const QString& target) {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw StartupFailure(QStringLiteral("cannot write ") + target);
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    bool kernelCopy = true;
+    QByteArray buffer;
     for (;;) {
-        const qint64 read = in.read(buffer.data(), buffer.size());
+        const ssize_t copied =
+            kernelCopy ? ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, 1 << 30, 0)
+                       : -1;
+        if (copied == 0)
+            break;
+        if (copied > 0)
+            continue;
+        if (kernelCopy &&
+            (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+            kernelCopy = false;
+            continue;
+        }
+        if (kernelCopy)
+            throw StartupFailure(QStringLiteral("cannot copy ") + source);
+        if (buffer.isEmpty())
+            buffer.resize(1 << 20);
+        const ssize_t read = ::read(in.handle(), buffer.data(), size_t(buffer.size()));
         if (read < 0)
             throw StartupFailure(QStringLiteral("cannot read ") + source);
         if (read == 0)
             break;
-        if (out.write(buffer.constData(), read) != read)
+        if (::write(out.handle(), buffer.constData(), size_t(read)) != read)
             throw StartupFailure(QStringLiteral("cannot write ") + target);
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0)
+    if (::fsync(out.handle()) != 0)
         throw StartupFailure(QStringLiteral("cannot write ") + target);
 }
 

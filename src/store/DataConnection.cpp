@@ -244,6 +244,8 @@ void DataConnection::Refresh() {
         select.bindAll(recordSource_.values);
         while (select.step())
             ids.push_back(select.columnInt64(0));
+        // Eight bytes a listed record, not what the growing left spare.
+        ids.shrink_to_fit();
         columns = schedule::columns();
     } else {
         kind = Kind::Snapshot;
