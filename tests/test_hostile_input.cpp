@@ -114,6 +114,8 @@ private slots:
     void hostileValuesAreFoundExactly();
     void malformedDatesAreRefused_data();
     void malformedDatesAreRefused();
+    void acceptedDatesReadBackFromTheDateBox_data();
+    void acceptedDatesReadBackFromTheDateBox();
     void passwordsOfEveryShape_data();
     void passwordsOfEveryShape();
 };
@@ -282,6 +284,42 @@ void TestHostileInput::malformedDatesAreRefused() {
     QVERIFY(boxes.verifyAllShown());
     QCOMPARE(stored(ids[0]).date(), QVariant("2000-02-29"));
     QCOMPARE(stored(ids[0]).key1(), QVariant("人事"));
+}
+
+void TestHostileInput::acceptedDatesReadBackFromTheDateBox_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first year taken") << "0100/1/1"
+                                      << "0100年1月1日";
+    QTest::newRow("three-digit year") << "0198/12/31"
+                                      << "0198年12月31日";
+    QTest::newRow("long form") << "1999年1月2日"
+                               << "1999年1月2日";
+    QTest::newRow("last day") << "9999/12/31"
+                              << "9999年12月31日";
+}
+
+void TestHostileInput::acceptedDatesReadBackFromTheDateBox() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    AppDirFixture app;
+    DB_NAME = app.databasePath();
+    const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, {{QDate(2026, 3, 1)}});
+    MessageBoxScript boxes;
+    const EntryForm form = EntryForm::open();
+    form.enterDate(typed);
+    QCOMPARE(form.Text3->text(), shown);
+    form.click(QStringLiteral("保存"));
+    const QVariant date = stored(ids[0]).date();
+    QVERIFY(!date.isNull());
+
+    // The date box shows the stored date in long form; entered again as it stands, it is the
+    // same date.
+    QTest::keyClick(form.Text3, Qt::Key_Return);
+    form.click(QStringLiteral("保存"));
+    QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(stored(ids[0]).date(), date);
+    QCOMPARE(form.Text3->text(), shown);
 }
 
 void TestHostileInput::passwordsOfEveryShape_data() {

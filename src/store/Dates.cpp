@@ -9,7 +9,11 @@ QString shortText(const QDate& day) {
 }
 
 QString longText(const QDate& day) {
-    return QStringLiteral("%1年%2月%3日").arg(day.year()).arg(day.month()).arg(day.day());
+    // The year has four digits, as in the short form: "198年" would not read back as a date.
+    return QStringLiteral("%1年%2月%3日")
+        .arg(day.year(), 4, 10, QLatin1Char('0'))
+        .arg(day.month())
+        .arg(day.day());
 }
 
 QString isoText(const QDate& day) {
