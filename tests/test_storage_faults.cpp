@@ -11,6 +11,8 @@
 #include "windows/main/S_MAIN.h"
 #include "windows/password/DB_PASWARD.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -102,6 +104,26 @@ private:
     bool held_ = false;
 };
 
+// A small file system of its own (tmpfs), mounted for one test when the test may mount.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& folder) : folder_(folder) {
+        QDir().mkpath(folder);
+        mounted_ = QProcess::execute(QStringLiteral("mount"),
+                                     {"-t", "tmpfs", "-o", "size=512k", "tmpfs", folder}) == 0;
+    }
+    ~SmallFileSystem() {
+        // Lazily: a database handle may still hold a file open.
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {"-l", folder_});
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
 QWidget* shownWindowOf(const QMetaObject& kind) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->metaObject()->inherits(&kind))
@@ -135,6 +157,7 @@ private slots:
     void saveWhenTheDiskFails_data();
     void saveWhenTheDiskFails();
     void addAndCommitWhenTheDiskIsFull();
+    void saveOnAFileSystemThatRunsOutOfRoom();
     void readOnlyDatabase();
     void databaseLockedByAnotherProcess();
     void damagedOrForeignDatabase_data();
@@ -222,6 +245,43 @@ void TestStorageFaults::addAndCommitWhenTheDiskIsFull() {
     QCOMPARE(now.size(), ids.size() + 1);
     QCOMPARE(stored(now.last()).date(), QVariant(isoToday()));
     QCOMPARE(stored(ids[0]).title(), QVariant("研修"));
+    QCOMPARE(integrityOf(DB_NAME, {}), QStringLiteral("ok"));
+}
+
+void TestStorageFaults::saveOnAFileSystemThatRunsOutOfRoom() {
+    AppDirFixture app(AppDirFixture::Database::None);
+    const SmallFileSystem disk(app.path(QStringLiteral("disk")));
+    if (!disk.mounted())
+        QSKIP("no file system can be mounted here");
+    DB_NAME = app.path(QStringLiteral("disk/KDATA.mdb"));
+    fixtures::createDatabase(DB_NAME);
+    const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, RECORDS);
+    const QVariantList before = stored(ids[0]).values;
+    // Another file takes up all the room that is left.
+    QFile filler(app.path(QStringLiteral("disk/filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    MessageBoxScript boxes;
+    const EntryForm form = EntryForm::open();
+    const QString longText = QString(20000, QChar(u'長'));
+    QGuiApplication::clipboard()->setText(longText);
+    form.clickInto(form.DBCombo4);
+    QTest::keyClick(form.DBCombo4->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.DBCombo4->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+
+    boxes.expect(SAVE_MESSAGE, QMessageBox::Warning, APP_TITLE);
+    form.click(QStringLiteral("保存"));
+    QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(stored(ids[0]).values, before);
+
+    // Room again: the same save goes through.
+    QVERIFY(filler.remove());
+    form.click(QStringLiteral("保存"));
+    QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(stored(ids[0]).key1(), QVariant(longText));
     QCOMPARE(integrityOf(DB_NAME, {}), QStringLiteral("ok"));
 }
 
