@@ -2,6 +2,7 @@
 // back byte for byte, and found by an exact search and by nothing else. Dates typed into the
 // date box in every malformed form: refused with the window's message, nothing stored.
 // Passwords of every shape: each is set, opens the file and is changed again.
+#include "BrowseWindowDriver.h"
 #include "test_entry_window_form.h"
 
 #include "store/DataConnection.h"
@@ -40,6 +41,19 @@ QList<HostileText> hostileTexts() {
         {"no-break space and separators", QStringLiteral("a\u00A0b\u2028c\u2007d")},
         {"blanks only", QStringLiteral("   ")},
     };
+}
+
+// Each hostile value, and values a wildcard, a doubled quote or a trimmed blank would
+// wrongly match.
+QStringList searchedValues() {
+    QStringList values;
+    for (const HostileText& hostile : hostileTexts())
+        values.append(hostile.text);
+    values << QStringLiteral("100%_完了 %% __x") << QStringLiteral("1000_完了 %% __")
+           << QStringLiteral("O''Brien の \"会議\" ''と'") << QStringLiteral("AND")
+           << QStringLiteral("  ") << QString(99999, QChar(u'長')) + QStringLiteral("'")
+           << QString(100000, QChar(u'長'));
+    return values;
 }
 
 // The user copies `text` from elsewhere and pastes it over what the box holds.
@@ -112,6 +126,7 @@ private slots:
     void textIsStoredByteForByte();
     void typedTextIsStoredAsTyped();
     void hostileValuesAreFoundExactly();
+    void browseWindowFindsEachValueExactly();
     void malformedDatesAreRefused_data();
     void malformedDatesAreRefused();
     void acceptedDatesReadBackFromTheDateBox_data();
@@ -191,15 +206,7 @@ void TestHostileInput::hostileValuesAreFoundExactly() {
     AppDirFixture app(AppDirFixture::Database::Encrypted);
     DB_NAME = app.databasePath();
     DB_PAS = app.password();
-    // Each hostile value, and values a wildcard, a doubled quote or a trimmed blank would
-    // wrongly match.
-    QStringList values;
-    for (const HostileText& hostile : hostileTexts())
-        values.append(hostile.text);
-    values << QStringLiteral("100%_完了 %% __x") << QStringLiteral("1000_完了 %% __")
-           << QStringLiteral("O''Brien の \"会議\" ''と'") << QStringLiteral("AND")
-           << QStringLiteral("  ") << QString(99999, QChar(u'長')) + QStringLiteral("'")
-           << QString(100000, QChar(u'長'));
+    const QStringList values = searchedValues();
     QVector<fixtures::Record> records;
     for (int i = 0; i < values.size(); ++i)
         records.append({QDate(2026, 1, 1).addDays(i), values[i], values[i],
@@ -213,6 +220,31 @@ void TestHostileInput::hostileValuesAreFoundExactly() {
         QCOMPARE(searchIds(QString(), value, QString()), QVector<qint64>{ids[i]});
         QCOMPARE(searchIds(value, value, next), QVector<qint64>{ids[i]});
         QCOMPARE(searchIds(value, next, QString()), QVector<qint64>{});
+    }
+}
+
+void TestHostileInput::browseWindowFindsEachValueExactly() {
+    const QStringList values = searchedValues();
+    QVector<fixtures::Record> records;
+    for (int i = 0; i < values.size(); ++i)
+        records.append({QDate(2026, 1, 1).addDays(i), values[i], values[i],
+                        values[(i + 1) % values.size()], QString()});
+    browse::Book book(records);
+    S_PRN* window = browse::open();
+    QVERIFY(window);
+    for (int i = 0; i < values.size(); ++i) {
+        // The value is pasted into the title box; the key boxes are left empty.
+        QLineEdit* titleBox = window->DBCombo1->lineEdit();
+        QGuiApplication::clipboard()->setText(values[i]);
+        QTest::mouseClick(titleBox, Qt::LeftButton);
+        QTest::keyClick(titleBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(titleBox, Qt::Key_V, Qt::ControlModifier);
+        browse::typeInto(window->DBCombo4, QString());
+        browse::typeInto(window->DBCombo2, QString());
+        browse::click(window->Command1);
+        QVERIFY2(browse::listed(window) == QVector<qint64>{book.ids[i]},
+                 qPrintable(QStringLiteral("value %1").arg(i)));
+        QCOMPARE(window->Text2->text(), values[i]);
     }
 }
 
