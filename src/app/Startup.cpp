@@ -7,6 +7,7 @@
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "ui/MessageBox.h"
+#include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
 #include "windows/password/DB_PASWARD.h"
 
@@ -75,8 +76,7 @@ bool waitForPassword() {
 }
 
 void showMainWindow() {
-    auto* window = new S_MAIN;
-    window->showNormal();
+    ui::showWindowNormal<S_MAIN>();
 }
 
 } // namespace

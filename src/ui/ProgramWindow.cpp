@@ -15,9 +15,9 @@ void ProgramWindow::setClientSizeTwips(int width, int height, Border border) {
     client_->setFixedSize(twipsSize(width, height));
     if (border == Border::Fixed)
         return;
-    // The window opens at the client area's size and may then take any size.
-    adjustSize();
-    const QSize opening = size();
+    // The window opens at the client area's size and may then take any size. (Its size
+    // hint, not adjustSize(), which makes a window at least 200 by 100 pixels.)
+    const QSize opening = sizeHint();
     client_->setMinimumSize(0, 0);
     client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(opening);

@@ -1,8 +1,120 @@
 #include "windows/main/S_MAIN.h"
 
+#include "ui/HelpViewer.h"
+#include "ui/Keys.h"
 #include "ui/MessageBox.h"
+#include "ui/Twips.h"
+#include "ui/WindowRegistry.h"
+#include "windows/browse/S_PRN.h"
+#include "windows/entry/S_WRITE.h"
+#include "windows/main/I_VER.h"
+#include "windows/main/REPORT_RUN.h"
+#include "windows/password/DB_PASWARD_SET.h"
 
-S_MAIN::S_MAIN(QWidget* parent) : QMainWindow(parent) {
-    setAttribute(Qt::WA_DeleteOnClose);
+#include <QAction>
+#include <QLayout>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QPushButton>
+
+namespace {
+
+// The menu bar of the narrow main window: both commands stand on the bar itself, with less
+// room around them than the platform's style gives.
+class CompactMenuBarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_MenuBarHMargin || metric == PM_MenuBarItemSpacing)
+            return 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QPushButton* button(const QString& caption, const QRect& place, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(place);
+    return b;
+}
+
+} // namespace
+
+S_MAIN::S_MAIN() {
     setWindowTitle(ui::APP_TITLE);
+    // Minimize and close, no maximize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    HelpContextID = 3;
+
+    // Two menu bar commands that act at once; neither opens a drop-down list.
+    menuBar()->setNativeMenuBar(false);
+    auto* compact = new CompactMenuBarStyle;
+    compact->setParent(menuBar());
+    menuBar()->setStyle(compact);
+    HELP_PRN = menuBar()->addAction(QStringLiteral("ヘルプ（&H）"));
+    SU_VER = menuBar()->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報（&A）"));
+    connect(HELP_PRN, &QAction::triggered, this, [] { ui::sendF1(); });
+    connect(SU_VER, &QAction::triggered, this, [] { ui::showWindowNormal<I_VER>(); });
+
+    setClientSizeTwips(2892, 1800, Border::Sizable);
+    QWidget* c = client();
+    Command1 = button(QStringLiteral("スケジュール記入"), ui::twipsRect(360, 0, 2172, 252), c);
+    Command2 =
+        button(QStringLiteral("スケジュール表示／修正"), ui::twipsRect(360, 360, 2172, 252), c);
+    Command4 = button(QStringLiteral("印刷"), ui::twipsRect(360, 720, 2172, 252), c);
+    Command5 = button(QStringLiteral("セキュリティ"), ui::twipsRect(360, 1080, 2172, 252), c);
+    Command3 = button(QStringLiteral("終了"), ui::twipsRect(360, 1440, 2172, 252), c);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command4);
+    setTabOrder(Command4, Command5);
+    setTabOrder(Command5, Command3);
+
+    connect(Command1, &QPushButton::clicked, this, [] { ui::showWindowNormal<S_WRITE>(); });
+    connect(Command2, &QPushButton::clicked, this, [] { ui::showWindowNormal<S_PRN>(); });
+    connect(Command4, &QPushButton::clicked, this, [] { REPORT_RUN(); });
+    connect(Command5, &QPushButton::clicked, this, [] { ui::showWindow<DB_PASWARD_SET>(); });
+    connect(Command3, &QPushButton::clicked, this, &S_MAIN::exitProgram);
+
+    // The client area's top-left corner lies at (1980, 3168) on the screen.
+    layout()->activate();
+    setGeometry(QRect(ui::twipsPoint(1980, 3168) - c->geometry().topLeft(), size()));
+}
+
+void S_MAIN::exitProgram() {
+    ui::unloadWindow<S_WRITE>();
+    ui::unloadWindow<S_PRN>();
+    ui::unloadWindow<DB_PASWARD_SET>();
+    close();
+}
+
+void S_MAIN::unload() {
+    ui::HelpViewer::quit();
+    ui::unloadWindow<S_WRITE>();
+    ui::unloadWindow<S_PRN>();
+    ui::unloadWindow<I_VER>();
+    ui::unloadWindow<DB_PASWARD_SET>();
+}
+
+void fitToContents(QWidget* window) {
+    if (window->testAttribute(Qt::WA_Resized))
+        return;
+    window->resize(window->sizeHint());
+    if (window->layout())
+        window->layout()->activate();
+}
+
+void placeAboveMainWindow(QWidget* window) {
+    const S_MAIN* main = ui::loadedWindow<S_MAIN>();
+    if (!main)
+        return;
+    // Before it is first shown a window's frame is not known yet; the main window's frame
+    // stands in for it, as both carry the same kind of title bar and border.
+    const QRect mainFrame = main->frameGeometry();
+    const QRect mainInner = main->geometry();
+    const int frameHeight = mainFrame.height() - mainInner.height();
+    fitToContents(window);
+    const int outerHeight =
+        window->isVisible() ? window->frameGeometry().height() : window->height() + frameHeight;
+    window->move(mainFrame.left(), mainFrame.top() - outerHeight);
 }

@@ -1,11 +1,39 @@
 #pragma once
 
-#include <QMainWindow>
+#include "ui/ProgramWindow.h"
 
-// The program's main window, from which the user reaches every other window.
-class S_MAIN : public QMainWindow {
+class QAction;
+class QPushButton;
+
+// The program's menu: its buttons open the entry, browse and password change windows, start
+// the report program and end the program; its menu bar opens help and the version window.
+// Closing it closes every other window and the help viewer, and so ends the program.
+class S_MAIN : public ui::ProgramWindow {
     Q_OBJECT
 
 public:
-    explicit S_MAIN(QWidget* parent = nullptr);
+    S_MAIN();
+
+    QAction* HELP_PRN;     // menu bar: "ヘルプ（&H）", help at this window's topic
+    QAction* SU_VER;       // menu bar: "ﾊﾞｰｼﾞｮﾝ情報（&A）", the version window
+    QPushButton* Command1; // "スケジュール記入": the entry window
+    QPushButton* Command2; // "スケジュール表示／修正": the browse window
+    QPushButton* Command4; // "印刷": the report program
+    QPushButton* Command5; // "セキュリティ": the password change window
+    QPushButton* Command3; // "終了": ends the program
+
+protected:
+    void unload() override;
+
+private:
+    void exitProgram();
 };
+
+// Gives a window that is being loaded the size of its contents (menu bar and client area),
+// unless it has a size already.
+void fitToContents(QWidget* window);
+
+// Places a window that is being loaded directly on top of the main window: the same left
+// edge, and its lower edge on the main window's upper edge. Without a main window it stays
+// where it is.
+void placeAboveMainWindow(QWidget* window);

@@ -1,0 +1,125 @@
+#include "ReportWindow.h"
+
+#include "ReportMessages.h"
+#include "ScheduleReport.h"
+#include "store/StoreError.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace report {
+
+namespace {
+
+QDateEdit* dayEdit(const QDate& day, QWidget* parent) {
+    auto* edit = new QDateEdit(day, parent);
+    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+} // namespace
+
+ReportWindow::ReportWindow(QString databasePath, QString password)
+    : databasePath_(std::move(databasePath)), password_(std::move(password)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setWindowTitle(QStringLiteral("ミルテ手帳 印刷プレビュー"));
+    printer_->setPageLayout(reportPageLayout());
+    printer_->setDocName(QStringLiteral("ミルテ手帳 スケジュール一覧"));
+
+    const QDate today = QDate::currentDate();
+    allDays_ = new QRadioButton(QStringLiteral("すべての予定"), this);
+    someDays_ = new QRadioButton(QStringLiteral("期間："), this);
+    firstDay_ = dayEdit(QDate(today.year(), today.month(), 1), this);
+    lastDay_ = dayEdit(QDate(today.year(), today.month(), today.daysInMonth()), this);
+    allDays_->setChecked(true);
+    auto* range = new QButtonGroup(this);
+    range->addButton(allDays_);
+    range->addButton(someDays_);
+
+    preview_ = new QPrintPreviewWidget(printer_.get(), this);
+    setCentralWidget(preview_);
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { paintReport(*report_, printer); });
+    buildToolBar();
+
+    rebuild();
+    resize(900, 760);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+void ReportWindow::buildToolBar() {
+    QToolBar* bar = addToolBar(QStringLiteral("印刷"));
+    bar->setMovable(false);
+    bar->addWidget(allDays_);
+    bar->addWidget(someDays_);
+    bar->addWidget(firstDay_);
+    bar->addWidget(new QLabel(QStringLiteral(" ～ "), this));
+    bar->addWidget(lastDay_);
+    auto* show = new QPushButton(QStringLiteral("表示"), this);
+    bar->addWidget(show);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("縮小"), preview_, [this] { preview_->zoomOut(); });
+    bar->addAction(QStringLiteral("拡大"), preview_, [this] { preview_->zoomIn(); });
+    bar->addAction(QStringLiteral("ページ全体"), preview_, [this] { preview_->fitInView(); });
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("印刷..."), this, &ReportWindow::printReport);
+    bar->addAction(QStringLiteral("PDFとして保存..."), this, &ReportWindow::saveAsPdf);
+
+    connect(show, &QPushButton::clicked, this, &ReportWindow::rebuildOrWarn);
+    connect(allDays_, &QRadioButton::clicked, this, &ReportWindow::rebuildOrWarn);
+    connect(someDays_, &QRadioButton::clicked, this, &ReportWindow::rebuildOrWarn);
+}
+
+void ReportWindow::rebuild() {
+    std::optional<DayRange> days;
+    if (someDays_->isChecked())
+        days = DayRange{qMin(firstDay_->date(), lastDay_->date()),
+                        qMax(firstDay_->date(), lastDay_->date())};
+    const QVector<ScheduleEntry> entries = readEntries(databasePath_, password_, days);
+    report_ = buildReport(entries, rangeText(days));
+    preview_->updatePreview();
+    statusBar()->showMessage(QStringLiteral("%1件").arg(entries.size()));
+}
+
+void ReportWindow::rebuildOrWarn() {
+    try {
+        rebuild();
+    } catch (const store::StoreError& error) {
+        warn(this, cannotReadText(databasePath_, error.message()));
+    }
+}
+
+void ReportWindow::printReport() {
+    QPrintDialog dialog(printer_.get(), this);
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    if (dialog.exec() == QDialog::Accepted)
+        paintReport(*report_, printer_.get());
+}
+
+void ReportWindow::saveAsPdf() {
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("PDFとして保存"),
+                                     QDir::home().filePath(QStringLiteral("スケジュール一覧.pdf")),
+                                     QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    if (!saveReportPdf(*report_, path))
+        warn(this, QStringLiteral("PDFファイルを保存出来ませんでした。") + QStringLiteral("\n『") +
+                       path + QStringLiteral("』"));
+}
+
+} // namespace report

@@ -1,0 +1,41 @@
+#include "ScheduleEntries.h"
+
+#include "store/Database.h"
+#include "store/Dates.h"
+
+namespace report {
+
+namespace {
+
+const QString selectAll = QStringLiteral(
+    "SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール FROM スケジュール帳 ");
+const QString inRange = QStringLiteral("WHERE 日付 BETWEEN ? AND ? ");
+const QString inDateOrder = QStringLiteral("ORDER BY 日付 IS NULL, 日付, ID");
+
+} // namespace
+
+QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
+                                   const std::optional<DayRange>& days) {
+    store::OpenMode mode;
+    mode.readOnly = true;
+    const auto db = store::Database::open(path, password, mode);
+    store::Statement query = db->prepare(selectAll + (days ? inRange : QString()) + inDateOrder);
+    if (days) {
+        query.bind(1, store::dates::isoText(days->first));
+        query.bind(2, store::dates::isoText(days->last));
+    }
+    QVector<ScheduleEntry> entries;
+    while (query.step()) {
+        ScheduleEntry entry;
+        entry.id = query.columnInt64(0);
+        entry.date = store::dates::parse(query.column(1).toString()).value_or(QDate());
+        entry.title = query.column(2).toString();
+        entry.key1 = query.column(3).toString();
+        entry.key2 = query.column(4).toString();
+        entry.text = query.column(5).toString();
+        entries.append(entry);
+    }
+    return entries;
+}
+
+} // namespace report

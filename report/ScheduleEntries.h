@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace report {
+
+// One schedule record as the report prints it.
+struct ScheduleEntry {
+    qint64 id = 0;
+    QDate date; // null when the record has no date
+    QString title;
+    QString key1;
+    QString key2;
+    QString text;
+};
+
+// A range of days, both ends included.
+struct DayRange {
+    QDate first;
+    QDate last;
+};
+
+// Reads the records of the database file `path`, opened read-only with `password`: those
+// dated within `days`, or all of them (undated ones too) when no range is given. In date
+// order, records of the same day in the order they were written, undated records last.
+// Throws store::StoreError when the file cannot be opened or read.
+QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
+                                   const std::optional<DayRange>& days = std::nullopt);
+
+} // namespace report

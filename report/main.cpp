@@ -1,0 +1,72 @@
+// The report program "RUVEVADE.exe": shows a print preview of the schedule book KDATA.mdb
+// that lies beside it, opened with the password the main program handed over, from which the
+// user prints the report or saves it as a PDF file.
+//
+// "RUVEVADE.exe --check" opens the database in the same way, lists what it read on standard
+// output and ends, without a window: it shows whether an installation and its password
+// handover work.
+#include "PasswordHandover.h"
+#include "ReportMessages.h"
+#include "ReportWindow.h"
+#include "ScheduleEntries.h"
+#include "store/Dates.h"
+#include "store/StoreError.h"
+#include "ui/AppIcon.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+#include <cstring>
+
+namespace {
+
+QString databaseBesideProgram() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KDATA.mdb"));
+}
+
+int check(const QString& password) {
+    const QString path = databaseBesideProgram();
+    QTextStream out(stdout);
+    try {
+        const QVector<report::ScheduleEntry> entries = report::readEntries(path, password);
+        out << "database: " << path << '\n' << "entries: " << entries.size() << '\n';
+        for (const report::ScheduleEntry& entry : entries)
+            out << (entry.date.isValid() ? store::dates::isoText(entry.date) : QStringLiteral("-"))
+                << '\t' << entry.title << '\n';
+        return 0;
+    } catch (const store::StoreError& error) {
+        QTextStream(stderr) << report::cannotReadText(path, error.message()) << '\n';
+        return 1;
+    }
+}
+
+bool checkAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--check") == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QString password = report::takeHandedPassword();
+    if (checkAsked(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return check(password);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(ui::applicationIcon());
+    std::unique_ptr<report::ReportWindow> window;
+    try {
+        window = std::make_unique<report::ReportWindow>(databaseBesideProgram(), password);
+    } catch (const store::StoreError& error) {
+        report::warn(nullptr, report::cannotReadText(databaseBesideProgram(), error.message()));
+        return 1;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return app.exec();
+}

@@ -1,0 +1,39 @@
+#include "ui/HelpKey.h"
+
+#include "app/Globals.h"
+#include "ui/HelpViewer.h"
+#include "ui/ProgramWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace ui {
+
+void HelpKey::install() {
+    static HelpKey* key = nullptr;
+    if (!key)
+        key = new HelpKey(qApp);
+}
+
+HelpKey::HelpKey(QObject* parent) : QObject(parent) {
+    qApp->installEventFilter(this);
+}
+
+bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
+    // A key press reaches the window object first and then the widget with the focus; the
+    // widget's turn is taken, once, and the key goes no further.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+        return false;
+    if (key->isAutoRepeat())
+        return true;
+    const auto* window =
+        qobject_cast<const ProgramWindow*>(static_cast<QWidget*>(watched)->window());
+    HelpViewer::showTopic(HELP_FILE, window ? window->HelpContextID : 0);
+    return true;
+}
+
+} // namespace ui

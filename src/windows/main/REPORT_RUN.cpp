@@ -1,0 +1,48 @@
+#include "windows/main/REPORT_RUN.h"
+
+#include "app/Globals.h"
+#include "app/ReportHandover.h"
+#include "ui/MessageBox.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+const QString lineBreak = QStringLiteral("\r\n");
+
+void reportMissing() {
+    ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE,
+                   QStringLiteral("こるねデータベースレポートが") + lineBreak +
+                       QStringLiteral("『") + APP_PATH + QStringLiteral("』") + lineBreak +
+                       QStringLiteral("ディレクトリにインストールされていません。") + lineBreak +
+                       QStringLiteral("詳しくは、ヘルプを参照して下さい。"));
+}
+
+void reportNotStarted() {
+    ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE,
+                   QStringLiteral("こるねデータベースレポートを") + lineBreak +
+                       QStringLiteral("起動出来ませんでした。"));
+}
+
+} // namespace
+
+void REPORT_RUN() {
+    const QString program = APP_PATH + QLatin1Char('/') + app::REPORT_PROGRAM_NAME;
+    const QFileInfo file(program);
+    // Only a plain file counts; a hidden one does not.
+    if (!file.isFile() || file.isHidden()) {
+        reportMissing();
+        return;
+    }
+    QProcess report;
+    report.setProgram(program);
+    report.setWorkingDirectory(APP_PATH);
+    report.setProcessEnvironment(app::reportEnvironment(DB_PAS));
+    // A program of its own: it keeps none of this program's standard streams open.
+    report.setStandardInputFile(QProcess::nullDevice());
+    report.setStandardOutputFile(QProcess::nullDevice());
+    report.setStandardErrorFile(QProcess::nullDevice());
+    if (!report.startDetached())
+        reportNotStarted();
+}
