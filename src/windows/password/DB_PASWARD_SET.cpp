@@ -1,5 +1,169 @@
 #include "windows/password/DB_PASWARD_SET.h"
 
+#include "app/Globals.h"
+#include "app/PasswordFlag.h"
+#include "store/DataConnection.h"
+#include "store/StoreError.h"
+#include "ui/Failure.h"
+#include "ui/Keys.h"
+#include "ui/MessageBox.h"
+#include "ui/Twips.h"
+#include "windows/main/S_MAIN.h"
+#include "windows/password/AsteriskMask.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString changedText = QStringLiteral("パスワードが変更されました。");
+const QString notChangedText = QStringLiteral("パスワードが変更できませんでした。");
+
+QLabel* label(const QString& caption, const QRect& place, QWidget* parent) {
+    auto* l = new QLabel(caption, parent);
+    l->setGeometry(place);
+    return l;
+}
+
+QPushButton* button(const QString& caption, const QRect& place, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(place);
+    return b;
+}
+
+QLineEdit* passwordBox(const QString& toolTip, const QRect& place, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setGeometry(place);
+    box->setToolTip(toolTip);
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                      QStringLiteral("Noto Sans Mono CJK JP")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(12);
+    box->setFont(font);
+    // A password is never shown in the clear, here no more than in the start-up prompt.
+    maskWithAsterisks(box);
+    return box;
+}
+
+bool fileOpensWith(const QString& path, const QString& password) {
+    return ui::stopSilently([&] { store::Database::open(path, password); });
+}
+
+// Gives the open database its new password. A failure counts only when the file did not
+// change: the change may fail after the file was replaced, when this window's hold on it could
+// not be taken up again, and the file then opens with the new password. Before that point the
+// window still holds the file for itself alone, so nothing else can open it.
+void changePassword(store::DataConnection& connection, const QString& oldPassword,
+                    const QString& newPassword) {
+    try {
+        connection.Database().NewPassword(oldPassword, newPassword);
+    } catch (const std::exception&) {
+        if (!fileOpensWith(DB_NAME, newPassword))
+            throw;
+    }
+}
+
+} // namespace
+
 DB_PASWARD_SET::DB_PASWARD_SET() {
-    setWindowTitle(QStringLiteral(""));
+    setWindowTitle(QStringLiteral("パスワード設定"));
+    // Minimize and close, no maximize; the border can be dragged.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    HelpContextID = 17;
+    setClientSizeTwips(3468, 1308, Border::Sizable);
+
+    QWidget* c = client();
+    Label1 = label(QStringLiteral("パスワード入力"), ui::twipsRect(480, 120, 1332, 252), c);
+    Label2 = label(QStringLiteral("旧"), ui::twipsRect(120, 480, 252, 252), c);
+    MaskEdBox1[0] =
+        passwordBox(QStringLiteral("旧パスワード"), ui::twipsRect(480, 480, 1812, 252), c);
+    Label3 = label(QStringLiteral("新"), ui::twipsRect(120, 840, 252, 252), c);
+    MaskEdBox1[1] =
+        passwordBox(QStringLiteral("新パスワード"), ui::twipsRect(480, 840, 1812, 252), c);
+    Command2 = button(QStringLiteral("ヘルプ"), ui::twipsRect(2520, 120, 732, 252), c);
+    Command1 = button(QStringLiteral("変更"), ui::twipsRect(2520, 480, 732, 252), c);
+    Command3 = button(QStringLiteral("終了"), ui::twipsRect(2520, 840, 732, 252), c);
+    Data1 = new store::DataConnection(this);
+    Data1->setExclusive(true);
+    Data1->setReadOnly(false);
+
+    for (QLineEdit* box : MaskEdBox1)
+        box->installEventFilter(this);
+    setTabOrder(MaskEdBox1[0], MaskEdBox1[1]);
+    setTabOrder(MaskEdBox1[1], Command2);
+    setTabOrder(Command2, Command1);
+    setTabOrder(Command1, Command3);
+    MaskEdBox1[0]->setFocus();
+
+    connect(Command2, &QPushButton::clicked, this, [] { ui::sendF1(); });
+    connect(Command1, &QPushButton::clicked, this, &DB_PASWARD_SET::change);
+    connect(Command3, &QPushButton::clicked, this, &DB_PASWARD_SET::close);
+
+    // Load.
+    Data1->setConnect(store::DATA_CONNECT(DB_PAS));
+    Data1->setDatabaseName(DB_NAME);
+    for (QLineEdit* box : MaskEdBox1) {
+        box->setInputMask(QString());
+        box->clear();
+    }
+    placeAboveMainWindow(this);
+
+    // The automatic opening after load: the file for this window alone, no record query. When
+    // another window or program has the file, the window opens all the same and every change
+    // fails.
+    ui::stopSilently([this] { Data1->openAutomatically(); });
+}
+
+bool DB_PASWARD_SET::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        for (int index = 0; index < int(MaskEdBox1.size()); ++index) {
+            if (watched == MaskEdBox1[index] &&
+                MaskEdBox1_KeyDown(index, *static_cast<QKeyEvent*>(event)))
+                return true;
+        }
+    }
+    return ProgramWindow::eventFilter(watched, event);
+}
+
+bool DB_PASWARD_SET::MaskEdBox1_KeyDown(int index, const QKeyEvent& key) {
+    // Enter, whatever modifier is held with it; other keys are left to the box.
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+        return false;
+    if (index == 0)
+        MaskEdBox1[1]->setFocus();
+    else
+        change();
+    return true;
+}
+
+void DB_PASWARD_SET::change() {
+    const QString oldPassword = MaskEdBox1[0]->text();
+    const QString newPassword = MaskEdBox1[1]->text();
+    const bool changed = ui::stopWithMessage(
+        [&] {
+            // A change refused at once leaves everything as it was, the settings entry too.
+            if (Data1->Database().password() != oldPassword)
+                throw store::StoreError(QStringLiteral("古いパスワードが違います"));
+            // The entry comes first: a file with a password must never be left without it, so
+            // that later starts ask for the password. Over a file without one it is harmless,
+            // as the start-up prompt accepts the empty password.
+            app::writePasswordFlag();
+            changePassword(*Data1, oldPassword, newPassword);
+            DB_PAS = newPassword;
+        },
+        [] { ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE, notChangedText); });
+    if (!changed)
+        return;
+    ui::messageBox(QMessageBox::Information, ui::APP_TITLE, changedText);
+    ui::sendF1();
+}
+
+void DB_PASWARD_SET::unload() {
+    // The hold on the database file ends with the window, not later when it is deleted.
+    ui::stopSilently([this] { Data1->Close(); });
 }
