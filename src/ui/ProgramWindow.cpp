@@ -1,5 +1,7 @@
 #include "ui/ProgramWindow.h"
 
+#include "store/DataConnection.h"
+#include "ui/Failure.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -33,6 +35,10 @@ void ProgramWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     unload();
+    // The window's data connections close with it, pending edits saved first as on a move, so
+    // that the file is free at once (for the exclusive use of the password change).
+    for (store::DataConnection* data : findChildren<store::DataConnection*>())
+        stopSilently([data] { data->Close(); });
     unloaded_ = true;
     event->accept();
 }

@@ -216,11 +216,6 @@ void S_PRN::activated() {
 void S_PRN::unload() {
     ui::tryEveryStep({
         [] { ui::unloadWindow<S_WRITE>(); },
-        // This window is the one unloading now; its connections close with it.
-        [&] {
-            for (store::DataConnection* data : {Data1, Data2, Data3, Data4})
-                ui::stopSilently([data] { data->Close(); });
-        },
         [] { ui::unloadWindow<KAKU_GREP>(); },
         [] { EDIT_ID = 0; },
     });

@@ -162,8 +162,3 @@ void DB_PASWARD_SET::change() {
     ui::messageBox(QMessageBox::Information, ui::APP_TITLE, changedText);
     ui::sendF1();
 }
-
-void DB_PASWARD_SET::unload() {
-    // The hold on the database file ends with the window, not later when it is deleted.
-    ui::stopSilently([this] { Data1->Close(); });
-}

@@ -35,7 +35,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void unload() override;
 
 private:
     // The key handler of both password boxes; true when it used the key.
