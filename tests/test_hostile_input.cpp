@@ -5,6 +5,7 @@
 #include "BrowseWindowDriver.h"
 #include "test_entry_window_form.h"
 
+#include "app/Startup.h"
 #include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
@@ -12,9 +13,13 @@
 #include "store/StoreError.h"
 #include "ui/ActivationTracker.h"
 #include "ui/BoundWidgets.h"
+#include "windows/password/DB_PASWARD.h"
+#include "windows/password/DB_PASWARD_SET.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace entry_test;
 
@@ -115,6 +120,24 @@ bool opensWith(const QString& path, const QString& password) {
     }
 }
 
+// Runs start-up; the user types `password` into the prompt when it comes.
+StartResult startTypingPassword(const QString& executable, const QString& password) {
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* prompt = qobject_cast<DB_PASWARD*>(w);
+            if (!prompt || !prompt->isVisible())
+                continue;
+            user.stop();
+            fixtures::typeText(prompt->Text1, password);
+            QTest::mouseClick(prompt->Command1, Qt::LeftButton);
+        }
+    });
+    user.start();
+    return Main(executable);
+}
+
 } // namespace
 
 class TestHostileInput : public QObject {
@@ -133,6 +156,8 @@ private slots:
     void acceptedDatesReadBackFromTheDateBox();
     void passwordsOfEveryShape_data();
     void passwordsOfEveryShape();
+    void passwordsOfEveryShapeThroughTheWindows_data() { passwordsOfEveryShape_data(); }
+    void passwordsOfEveryShapeThroughTheWindows();
 };
 
 void TestHostileInput::textIsStoredByteForByte_data() {
@@ -399,6 +424,34 @@ void TestHostileInput::passwordsOfEveryShape() {
     QVERIFY(opensWith(path, password));
     QCOMPARE(fixtures::storedRecord(path, password, ids[0]), record);
     QCOMPARE(integrityOf(path, password), QStringLiteral("ok"));
+}
+
+// As the user sets it: typed into the password change window, then into the prompt of the
+// next start.
+void TestHostileInput::passwordsOfEveryShapeThroughTheWindows() {
+    QFETCH(QString, password);
+    AppDirFixture app;
+    const QVector<qint64> ids = fixtures::insertRecords(
+        app.databasePath(), {}, {{QDate(2026, 3, 1), "会議", "営業", "本社", "十時から"}});
+    MessageBoxScript boxes;
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    DB_PASWARD_SET* window = ui::showWindow<DB_PASWARD_SET>();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    fixtures::typeText(window->MaskEdBox1[1], password);
+    QCOMPARE(window->MaskEdBox1[1]->text(), password);
+    boxes.expect(QStringLiteral("パスワードが変更されました。"), QMessageBox::Information,
+                 APP_TITLE);
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(DB_PAS, password);
+    AppDirFixture::closeAllWindows();
+
+    AppDirFixture::resetGlobals();
+    QCOMPARE(startTypingPassword(app.executablePath(), password), StartResult::Running);
+    QCOMPARE(DB_PAS, password);
+    const EntryForm form = EntryForm::open();
+    QCOMPARE(form.currentId(), ids[0]);
+    QCOMPARE(form.DBCombo3->currentText(), QStringLiteral("会議"));
 }
 
 QTEST_MAIN(TestHostileInput)
