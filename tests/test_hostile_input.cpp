@@ -3,6 +3,7 @@
 // date box in every malformed form: refused with the window's message, nothing stored.
 // Passwords of every shape: each is set, opens the file and is changed again.
 #include "BrowseWindowDriver.h"
+#include "StartupDriver.h"
 #include "test_entry_window_form.h"
 
 #include "app/Startup.h"
@@ -118,24 +119,6 @@ bool opensWith(const QString& path, const QString& password) {
     } catch (const store::StoreError&) {
         return false;
     }
-}
-
-// Runs start-up; the user types `password` into the prompt when it comes.
-StartResult startTypingPassword(const QString& executable, const QString& password) {
-    QTimer user;
-    user.setInterval(10);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* prompt = qobject_cast<DB_PASWARD*>(w);
-            if (!prompt || !prompt->isVisible())
-                continue;
-            user.stop();
-            fixtures::typeText(prompt->Text1, password);
-            QTest::mouseClick(prompt->Command1, Qt::LeftButton);
-        }
-    });
-    user.start();
-    return Main(executable);
 }
 
 } // namespace
@@ -447,7 +430,7 @@ void TestHostileInput::passwordsOfEveryShapeThroughTheWindows() {
     AppDirFixture::closeAllWindows();
 
     AppDirFixture::resetGlobals();
-    QCOMPARE(startTypingPassword(app.executablePath(), password), StartResult::Running);
+    QCOMPARE(fixtures::startTypingPassword(app.executablePath(), password), StartResult::Running);
     QCOMPARE(DB_PAS, password);
     const EntryForm form = EntryForm::open();
     QCOMPARE(form.currentId(), ids[0]);

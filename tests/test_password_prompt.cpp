@@ -3,6 +3,7 @@
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
 #include "PasswordPromptUser.h"
+#include "StartupDriver.h"
 #include "StoreFixtures.h"
 #include "Typing.h"
 
@@ -29,13 +30,7 @@ namespace {
 
 const QString refusalText = QStringLiteral("パスワードが違います。");
 
-QWidgetList visibleWindows() {
-    QWidgetList shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            shown.append(w);
-    return shown;
-}
+using fixtures::visibleWindows;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // the program printed holds either.
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
+#include "StartupDriver.h"
 #include "test_entry_window_form.h"
 
 #include "app/Startup.h"
@@ -14,8 +15,8 @@
 #include "windows/password/DB_PASWARD.h"
 
 #include <QDateTime>
-#include <QPushButton>
 #include <QDirIterator>
+#include <QPushButton>
 #include <QStringEncoder>
 #include <QTimer>
 
@@ -77,24 +78,6 @@ void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
     printed.append(message);
 }
 
-// Runs start-up; the user types `password` into the prompt when it comes.
-StartResult startWithPassword(const QString& executable, const QString& password) {
-    QTimer user;
-    user.setInterval(10);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* prompt = qobject_cast<DB_PASWARD*>(w);
-            if (!prompt || !prompt->isVisible())
-                continue;
-            user.stop();
-            fixtures::typeText(prompt->Text1, password);
-            QTest::mouseClick(prompt->Command1, Qt::LeftButton);
-        }
-    });
-    user.start();
-    return Main(executable);
-}
-
 } // namespace
 
 class TestSecrets : public QObject {
@@ -132,7 +115,8 @@ void TestSecrets::writtenFilesHoldNoEntryAndNoPassword() {
     MessageBoxScript boxes;
 
     // First start: the prompt takes the password.
-    QCOMPARE(startWithPassword(app.executablePath(), PASSWORD.text), StartResult::Running);
+    QCOMPARE(fixtures::startTypingPassword(app.executablePath(), PASSWORD.text),
+             StartResult::Running);
     QCOMPARE(DB_PAS, PASSWORD.text);
 
     // Entries with the marker in every field, the second one added in the window.
@@ -162,7 +146,8 @@ void TestSecrets::writtenFilesHoldNoEntryAndNoPassword() {
     store::Database::open(DB_NAME, PASSWORD.text, {.exclusive = true})
         ->NewPassword(PASSWORD.text, NEW_PASSWORD.text);
     AppDirFixture::resetGlobals();
-    QCOMPARE(startWithPassword(app.executablePath(), NEW_PASSWORD.text), StartResult::Running);
+    QCOMPARE(fixtures::startTypingPassword(app.executablePath(), NEW_PASSWORD.text),
+             StartResult::Running);
     AppDirFixture::closeAllWindows();
     qInstallMessageHandler(previous);
     QVERIFY(boxes.verifyAllShown());

@@ -2,6 +2,7 @@
 // probe, the settings entry, the password prompt and the start-up failure.
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
+#include "StartupDriver.h"
 #include "StoreFixtures.h"
 #include "app/Globals.h"
 #include "app/Startup.h"
@@ -28,13 +29,7 @@ const QString failureText = QStringLiteral("起動出来ません。ハードデ
                             QStringLiteral("容量などを確認して下さい。");
 const QString refusalText = QStringLiteral("パスワードが違います。");
 
-QWidgetList visibleWindows() {
-    QWidgetList shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            shown.append(w);
-    return shown;
-}
+using fixtures::visibleWindows;
 
 S_MAIN* shownMainWindow() {
     for (QWidget* w : visibleWindows())

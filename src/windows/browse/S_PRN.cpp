@@ -56,6 +56,12 @@ void fitDaysIntoCalendar(QCalendarWidget* calendar) {
     }
 }
 
+// Runs a list query into one of the search boxes' list sources.
+void refreshList(store::DataConnection* list, const store::Query& query) {
+    list->setRecordSource(query);
+    list->Refresh();
+}
+
 } // namespace
 
 S_PRN::S_PRN() {
@@ -91,18 +97,9 @@ S_PRN::S_PRN() {
             Data1->setRecordSource(store::DAY_SQL(today));
             Data1->Refresh();
         },
-        [&] {
-            Data2->setRecordSource(store::TITLE_LIST_SQL());
-            Data2->Refresh();
-        },
-        [&] {
-            Data3->setRecordSource(store::KEY1_LIST_SQL());
-            Data3->Refresh();
-        },
-        [&] {
-            Data4->setRecordSource(store::KEY2_LIST_SQL());
-            Data4->Refresh();
-        },
+        [&] { refreshList(Data2, store::TITLE_LIST_SQL()); },
+        [&] { refreshList(Data3, store::KEY1_LIST_SQL()); },
+        [&] { refreshList(Data4, store::KEY2_LIST_SQL()); },
     });
 }
 
@@ -184,18 +181,9 @@ void S_PRN::connectCommands() {
 void S_PRN::activated() {
     // Every step is tried; a failing one is passed over without a word.
     ui::tryEveryStep({
-        [&] {
-            Data2->setRecordSource(store::TITLE_LIST_SQL());
-            Data2->Refresh();
-        },
-        [&] {
-            Data3->setRecordSource(store::KEY1_LIST_SQL());
-            Data3->Refresh();
-        },
-        [&] {
-            Data4->setRecordSource(store::KEY2_LIST_SQL());
-            Data4->Refresh();
-        },
+        [&] { refreshList(Data2, store::TITLE_LIST_SQL()); },
+        [&] { refreshList(Data3, store::KEY1_LIST_SQL()); },
+        [&] { refreshList(Data4, store::KEY2_LIST_SQL()); },
         [&] {
             if (FIRST_FLG == 1) {
                 FIRST_FLG = 0;
