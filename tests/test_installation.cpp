@@ -191,6 +191,38 @@ private slots:
         QCOMPARE(listing(prefix_), installedListing_);
     }
 
+    // Only the first start creates a book. A later start uses the book it finds; a book gone
+    // from a folder that has been used is the start-up failure, not a new empty book.
+    void testLaterStartKeepsTheUsersFolder_data() {
+        QTest::addColumn<bool>("bookThere");
+        QTest::newRow("the book there") << true;
+        QTest::newRow("only the backup folder there") << false;
+    }
+    void testLaterStartKeepsTheUsersFolder() {
+        QFETCH(bool, bookThere);
+        FreshHome home;
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        const QString book = data + QStringLiteral("/KDATA.mdb");
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Back Up")));
+        if (bookThere) {
+            fixtures::createDatabase(book);
+            fixtures::insertRecords(book, {}, {{QDate(2026, 12, 1), "既存の予定", "", "", ""}});
+        }
+        MessageBoxScript boxes;
+        if (!bookThere)
+            boxes.expect(QStringLiteral("起動出来ません。ハードディスクの") + QLatin1Char('\r') +
+                             QStringLiteral("容量などを確認して下さい。"),
+                         QMessageBox::NoIcon, QStringLiteral("ミルテ手帳"));
+
+        const StartResult started = Main(programFolder() + QStringLiteral("/mirte"));
+
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(started, bookThere ? StartResult::Running : StartResult::Ended);
+        QCOMPARE(QFileInfo::exists(book), bookThere);
+        if (bookThere)
+            QCOMPARE(fixtures::storedIds(book, {}).size(), 1);
+    }
+
     void testUserWritesAnEntry_data() {
         QTest::addColumn<bool>("portable");
         QTest::newRow("installed, read-only") << false;
