@@ -6,7 +6,7 @@
 #include "StoreFixtures.h"
 #include "Typing.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/DataConnection.h"
 #include "ui/BoundWidgets.h"
 #include "ui/Twips.h"

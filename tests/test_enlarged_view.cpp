@@ -4,7 +4,7 @@
 #include "AppDirFixture.h"
 #include "DialogScript.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "ui/ActivationTracker.h"
 #include "ui/WindowRegistry.h"
 #include "windows/browse/KAKUDAI_SET.h"

@@ -7,7 +7,7 @@
 #include "MessageBoxScript.h"
 #include "StoreFixtures.h"
 #include "Typing.h"
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "ui/WindowRegistry.h"
 #include "windows/entry/S_WRITE.h"
 

@@ -4,8 +4,8 @@
 // the help file has every topic the windows name.
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
-#include "app/Globals.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
 #include "ui/ActivationTracker.h"
 #include "ui/HelpKey.h"
 #include "ui/HelpViewer.h"
@@ -105,7 +105,7 @@ class TestHelp : public QObject {
 private slots:
     void initTestCase() {
         ui::ActivationTracker::install();
-        ui::HelpKey::install();
+        ui::HelpKey::install([] { return HELP_FILE; });
     }
 
     void testF1OpensTheTopicOfTheFocusedWindow_data() {

@@ -6,7 +6,7 @@
 #include "ScheduleEntries.h"
 #include "ScheduleReport.h"
 #include "StoreFixtures.h"
-#include "app/ReportHandover.h"
+#include "common/ReportHandover.h"
 #include "store/StoreError.h"
 
 #include <QProcess>
@@ -154,14 +154,14 @@ private slots:
     }
 
     void testPasswordIsTakenOnceFromTheEnvironment() {
-        const QByteArray name = app::REPORT_PASSWORD_VARIABLE.toLocal8Bit();
+        const QByteArray name = common::REPORT_PASSWORD_VARIABLE.toLocal8Bit();
         qputenv(name.constData(), QStringLiteral("パス ワード").toUtf8());
         QCOMPARE(report::takeHandedPassword(), QStringLiteral("パス ワード"));
         QVERIFY(!qEnvironmentVariableIsSet(name.constData()));
         QCOMPARE(report::takeHandedPassword(), QString());
         // The program starts its children with the password in their environment only.
-        QCOMPARE(app::reportEnvironment("秘密").value(app::REPORT_PASSWORD_VARIABLE), "秘密");
-        QVERIFY(app::reportEnvironment("").contains(app::REPORT_PASSWORD_VARIABLE));
+        QCOMPARE(common::reportEnvironment("秘密").value(common::REPORT_PASSWORD_VARIABLE), "秘密");
+        QVERIFY(common::reportEnvironment("").contains(common::REPORT_PASSWORD_VARIABLE));
     }
 };
 

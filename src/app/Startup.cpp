@@ -1,9 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/BackupCopy.h"
-#include "app/Globals.h"
-#include "app/PasswordFlag.h"
 #include "app/StartupFailure.h"
+#include "common/Globals.h"
+#include "common/PasswordFlag.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "ui/MessageBox.h"
@@ -88,9 +88,9 @@ StartResult Main(const QString& executablePath) {
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();
-        app::refreshBackupCopy(APP_PATH + QStringLiteral("/KDATA.mdb"), BACKUP_PATH);
+        app::refreshBackupCopy(DB_NAME, BACKUP_PATH);
         DB_CHECK();
-        if (app::readPasswordFlag() != QStringLiteral("ERROR")) {
+        if (common::readPasswordFlag() != QStringLiteral("ERROR")) {
             if (!waitForPassword())
                 return StartResult::Ended;
         }
@@ -104,11 +104,10 @@ StartResult Main(const QString& executablePath) {
 
 void DB_CHECK() {
     DB_PAS.clear();
-    DB_NAME = APP_PATH + QStringLiteral("/KDATA.mdb");
     try {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
     } catch (const std::exception&) {
         // Protected, damaged or locked: from now on every start asks for the password.
-        app::writePasswordFlag();
+        common::writePasswordFlag();
     }
 }

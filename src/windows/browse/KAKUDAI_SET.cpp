@@ -1,6 +1,6 @@
 #include "windows/browse/KAKUDAI_SET.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "ui/Dialogs.h"
 #include "ui/Twips.h"
 #include "ui/WindowRegistry.h"

@@ -1,6 +1,6 @@
 #include "windows/browse/S_PRN.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/DataConnection.h"
 #include "store/ScheduleTable.h"
 #include "ui/BoundWidgets.h"

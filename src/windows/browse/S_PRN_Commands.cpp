@@ -1,7 +1,7 @@
 // The browse window's commands that list records and hand them on.
 #include "windows/browse/S_PRN.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/DataConnection.h"
 #include "ui/BoundWidgets.h"
 #include "ui/Failure.h"

@@ -1,6 +1,6 @@
 #include "windows/entry/S_WRITE.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/DataConnection.h"
 #include "store/QueryCatalogue.h"
 #include "store/ScheduleTable.h"

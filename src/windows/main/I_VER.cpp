@@ -2,6 +2,8 @@
 
 #include "ui/AppIcon.h"
 #include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
+#include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
 
 #include <QFontMetrics>
@@ -63,5 +65,5 @@ I_VER::I_VER() {
     Command1->setFocus();
     connect(Command1, &QPushButton::clicked, this, &I_VER::close);
 
-    placeAboveMainWindow(this);
+    ui::placeAboveMainWindow(this, ui::loadedWindow<S_MAIN>());
 }

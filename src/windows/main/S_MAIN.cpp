@@ -95,26 +95,3 @@ void S_MAIN::unload() {
     ui::unloadWindow<I_VER>();
     ui::unloadWindow<DB_PASWARD_SET>();
 }
-
-void fitToContents(QWidget* window) {
-    if (window->testAttribute(Qt::WA_Resized))
-        return;
-    window->resize(window->sizeHint());
-    if (window->layout())
-        window->layout()->activate();
-}
-
-void placeAboveMainWindow(QWidget* window) {
-    const S_MAIN* main = ui::loadedWindow<S_MAIN>();
-    if (!main)
-        return;
-    // Before it is first shown a window's frame is not known yet; the main window's frame
-    // stands in for it, as both carry the same kind of title bar and border.
-    const QRect mainFrame = main->frameGeometry();
-    const QRect mainInner = main->geometry();
-    const int frameHeight = mainFrame.height() - mainInner.height();
-    fitToContents(window);
-    const int outerHeight =
-        window->isVisible() ? window->frameGeometry().height() : window->height() + frameHeight;
-    window->move(mainFrame.left(), mainFrame.top() - outerHeight);
-}

@@ -1,6 +1,6 @@
 #include "windows/password/DB_PASWARD.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "ui/MessageBox.h"
@@ -81,7 +81,7 @@ void DB_PASWARD::closeEvent(QCloseEvent* event) {
 void DB_PASWARD::tryPassword() {
     DB_PAS = Text1->text();
     try {
-        store::OpenDatabase(APP_PATH + QStringLiteral("/KDATA.mdb"), store::OPEN_CONNECT(DB_PAS));
+        store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
     } catch (const std::exception&) {
         ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE,
                        QStringLiteral("パスワードが違います。"));

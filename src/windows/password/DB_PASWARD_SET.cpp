@@ -1,13 +1,15 @@
 #include "windows/password/DB_PASWARD_SET.h"
 
-#include "app/Globals.h"
-#include "app/PasswordFlag.h"
+#include "common/Globals.h"
+#include "common/PasswordFlag.h"
 #include "store/DataConnection.h"
 #include "store/StoreError.h"
 #include "ui/Failure.h"
 #include "ui/Keys.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
+#include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
 #include "windows/password/AsteriskMask.h"
 
@@ -111,7 +113,7 @@ DB_PASWARD_SET::DB_PASWARD_SET() {
         box->setInputMask(QString());
         box->clear();
     }
-    placeAboveMainWindow(this);
+    ui::placeAboveMainWindow(this, ui::loadedWindow<S_MAIN>());
 
     // The automatic opening after load: the file for this window alone, no record query. When
     // another window or program has the file, the window opens all the same and every change
@@ -152,7 +154,7 @@ void DB_PASWARD_SET::change() {
             // The entry comes first: a file with a password must never be left without it, so
             // that later starts ask for the password. Over a file without one it is harmless,
             // as the start-up prompt accepts the empty password.
-            app::writePasswordFlag();
+            common::writePasswordFlag();
             changePassword(*Data1, oldPassword, newPassword);
             DB_PAS = newPassword;
         },
