@@ -202,8 +202,8 @@ private slots:
         QTextDocument document;
         document.setHtml(html);
         const QSet<QString> anchors = anchorsOf(document);
-        for (const QString& topic : {"contents", "topic3", "topic17", "topic20", "topic24"})
-            QVERIFY2(anchors.contains(topic), qPrintable(topic));
+        for (const char* topic : {"contents", "topic3", "topic17", "topic20", "topic24"})
+            QVERIFY2(anchors.contains(QString::fromLatin1(topic)), topic);
         const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
         for (const QRegularExpressionMatch& m : link.globalMatch(html))
             QVERIFY2(anchors.contains(m.captured(1)), qPrintable(m.captured(1)));
