@@ -2,6 +2,7 @@
 
 #include "app/BackupCopy.h"
 #include "app/StartupFailure.h"
+#include "common/FailureLog.h"
 #include "common/Globals.h"
 #include "common/PasswordFlag.h"
 #include "store/Database.h"
@@ -96,7 +97,8 @@ StartResult Main(const QString& executablePath) {
         }
         showMainWindow();
         return StartResult::Running;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(failureLog) << "start-up failed:" << common::reasonOf(e);
         ui::messageBox(QMessageBox::NoIcon, ui::APP_TITLE, startupFailureText);
         return StartResult::Ended;
     }
@@ -106,7 +108,8 @@ void DB_CHECK() {
     DB_PAS.clear();
     try {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCInfo(failureLog) << "database does not open without a password:" << common::reasonOf(e);
         // Protected, damaged or locked: from now on every start asks for the password.
         common::writePasswordFlag();
     }

@@ -1,5 +1,6 @@
 #include "windows/password/DB_PASWARD.h"
 
+#include "common/FailureLog.h"
 #include "common/Globals.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
@@ -82,7 +83,8 @@ void DB_PASWARD::tryPassword() {
     DB_PAS = Text1->text();
     try {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCInfo(failureLog) << "password refused:" << common::reasonOf(e);
         ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE,
                        QStringLiteral("パスワードが違います。"));
         PAS_RESULT = 0;
