@@ -8,14 +8,13 @@
 #include "ui/Keys.h"
 #include "ui/WindowRegistry.h"
 #include "windows/browse/KAKU_GREP.h"
-#include "windows/browse/ReadFailure.h"
 #include "windows/entry/S_WRITE.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 
 void S_PRN::listAllRecords() {
-    readShowingFailure({[&] {
+    ui::readShowingFailure({[&] {
         SEARCH_SQL = {};
         Data1->setRecordSource(store::BROWSE_ALL_SQL());
         Data1->Refresh();
