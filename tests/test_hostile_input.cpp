@@ -190,8 +190,7 @@ void TestHostileInput::testTextIsStoredByteForByte() {
 void TestHostileInput::testTypedTextIsStoredAsTyped() {
     AppDirFixture app;
     DB_NAME = app.databasePath();
-    const QVector<qint64> ids =
-        fixtures::insertRecords(DB_NAME, {}, {{QDate(2026, 3, 1), {}, {}, {}, {}}});
+    const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, {{QDate(2026, 3, 1)}});
     MessageBoxScript boxes;
     const EntryForm form = EntryForm::open();
     // Key by key, as the user types; the text box takes the line breaks as Enter.
@@ -345,8 +344,7 @@ void TestHostileInput::testAcceptedDatesReadBackFromTheDateBox() {
     QFETCH(QString, shown);
     AppDirFixture app;
     DB_NAME = app.databasePath();
-    const QVector<qint64> ids =
-        fixtures::insertRecords(DB_NAME, {}, {{QDate(2026, 3, 1), {}, {}, {}, {}}});
+    const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, {{QDate(2026, 3, 1)}});
     MessageBoxScript boxes;
     const EntryForm form = EntryForm::open();
     form.enterDate(typed);
