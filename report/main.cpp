@@ -9,7 +9,7 @@
 #include "ReportMessages.h"
 #include "ReportWindow.h"
 #include "ScheduleEntries.h"
-#include "app/ReportHandover.h"
+#include "common/ReportHandover.h"
 #include "store/Dates.h"
 #include "store/StoreError.h"
 #include "ui/AppIcon.h"
@@ -24,7 +24,7 @@ namespace {
 
 QString databasePath() {
     QString folder =
-        QProcessEnvironment::systemEnvironment().value(app::REPORT_DATA_FOLDER_VARIABLE);
+        QProcessEnvironment::systemEnvironment().value(common::REPORT_DATA_FOLDER_VARIABLE);
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
     return QDir(folder).filePath(QStringLiteral("KDATA.mdb"));

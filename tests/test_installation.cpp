@@ -8,9 +8,9 @@
 #include "Processes.h"
 #include "StoreFixtures.h"
 #include "Typing.h"
-#include "app/Globals.h"
-#include "app/ReportHandover.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
+#include "common/ReportHandover.h"
 #include "ui/ActivationTracker.h"
 #include "ui/HelpKey.h"
 #include "ui/HelpViewer.h"
@@ -129,7 +129,7 @@ class TestInstallation : public QObject {
 private slots:
     void initTestCase() {
         ui::ActivationTracker::install();
-        ui::HelpKey::install();
+        ui::HelpKey::install([] { return HELP_FILE; });
         QVERIFY(root_.isValid());
         prefix_ = root_.filePath(QStringLiteral("prefix"));
         QProcess install;
@@ -297,7 +297,7 @@ private slots:
                  QFileInfo(data).canonicalFilePath());
         QTRY_VERIFY(fixtures::procFile(pid, "environ")
                         .split('\0')
-                        .contains(QFile::encodeName(app::REPORT_DATA_FOLDER_VARIABLE +
+                        .contains(QFile::encodeName(common::REPORT_DATA_FOLDER_VARIABLE +
                                                     QLatin1Char('=') + data)));
         QVERIFY(boxes.verifyAllShown());
 

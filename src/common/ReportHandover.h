@@ -9,7 +9,7 @@
 // program's own, which only the same user can read and which the report program clears as
 // soon as it has read it. The folder travels beside it; started alone, the report program
 // reads the book beside itself.
-namespace app {
+namespace common {
 
 inline const QString REPORT_PROGRAM_NAME = QStringLiteral("RUVEVADE.exe");
 inline const QString REPORT_PASSWORD_VARIABLE = QStringLiteral("RUVEVADE_DB_PASSWORD");
@@ -26,4 +26,4 @@ inline QProcessEnvironment reportEnvironment(const QString& password,
     return environment;
 }
 
-} // namespace app
+} // namespace common
