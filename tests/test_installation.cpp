@@ -8,6 +8,7 @@
 #include "Processes.h"
 #include "StoreFixtures.h"
 #include "Typing.h"
+#include "WindowHelpers.h"
 #include "app/Startup.h"
 #include "common/Globals.h"
 #include "common/ReportHandover.h"
@@ -277,8 +278,7 @@ private slots:
         QTRY_VERIFY(QFileInfo::exists(data + QStringLiteral("/KAKUDAI.DAT")));
 
         // Help opens the help file beside the program.
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(activate(main));
         QTest::keyClick(main, Qt::Key_F1);
         QTRY_VERIFY(ui::HelpViewer::current() && ui::HelpViewer::current()->isVisible());
         QCOMPARE(ui::HelpViewer::current()->browser()->source().toLocalFile(),
@@ -288,8 +288,7 @@ private slots:
         // receives.
         const QString report = folder + QStringLiteral("/RUVEVADE.exe");
         fixtures::ProgramReaper reaper(report);
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(activate(main));
         QTest::mouseClick(main->Command4, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(fixtures::processesRunning(report).size() == 1, 20000);
         const qint64 pid = fixtures::processesRunning(report).first();
