@@ -9,8 +9,17 @@
 
 namespace app {
 
+namespace {
+
+// Lies beside an installed program (put there by its install rules), never in a build or an
+// unpacked copy: an installed program that root may write beside still keeps no data there.
+const QString installedMarker = QStringLiteral("installed");
+
+} // namespace
+
 QString dataFolder(const QString& programFolder) {
-    if (QFileInfo(programFolder).isWritable())
+    const bool installed = QFileInfo::exists(programFolder + QLatin1Char('/') + installedMarker);
+    if (!installed && QFileInfo(programFolder).isWritable())
         return programFolder;
     const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (own.isEmpty())

@@ -7,6 +7,8 @@ namespace app {
 // Where the schedule book and the files the program writes beside it live: the program's own
 // folder when the program may write there (a copy run from where it was built or unpacked),
 // otherwise the user's own data folder, so that an installed program's folder stays untouched.
+// An installed program, marked by a file "installed" beside it, always uses the user's own
+// data folder, even when whoever runs it (root) may write beside it.
 // Throws StartupFailure when the user has no data folder.
 QString dataFolder(const QString& programFolder);
 
