@@ -1,8 +1,9 @@
 // The installed program: `cmake --install` into a temporary prefix that is then made read-only,
 // and the program started from there with a fresh home folder, once as the real process and
 // once in this process, driven as a user would. Its schedule book, backup copy and display
-// settings go to the user's own data folder and nothing is written under the prefix; a
-// portable copy keeps them beside itself; both find the report program and the help file.
+// settings go to the user's own data folder and nothing is written under the prefix, also when
+// whoever runs it may write there (root); a portable copy keeps them beside itself; both find
+// the report program and the help file.
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
 #include "Processes.h"
@@ -99,6 +100,29 @@ private:
     bool dropped_ = false;
 };
 
+// For one test, the prefix as root finds an installed program: writable to whoever runs it.
+// The work goes back to the user who installed it (root, or else the prefix's owner), and the
+// prefix is made writable for its owner; then both are as before.
+class InstallingUserWithWritablePrefix {
+public:
+    InstallingUserWithWritablePrefix(std::optional<WorkingAsOrdinaryUser>& user,
+                                     const QString& prefix)
+        : user_(user), prefix_(prefix) {
+        user_.reset();
+        setWritable(prefix_, true);
+    }
+    ~InstallingUserWithWritablePrefix() {
+        setWritable(prefix_, false);
+        user_.emplace();
+    }
+    InstallingUserWithWritablePrefix(const InstallingUserWithWritablePrefix&) = delete;
+    InstallingUserWithWritablePrefix& operator=(const InstallingUserWithWritablePrefix&) = delete;
+
+private:
+    std::optional<WorkingAsOrdinaryUser>& user_;
+    QString prefix_;
+};
+
 // A fresh home folder: HOME points into a new temporary folder for one test.
 class FreshHome : public AppDirFixture {
 public:
@@ -171,8 +195,20 @@ private slots:
     }
 
     // The real program, started through bin/mirte: the first start creates the data folder
-    // under the home folder with an empty schedule book and its backup copy.
+    // under the home folder with an empty schedule book and its backup copy, whether or not
+    // whoever starts it may write under the prefix.
+    void testFirstStartCreatesTheBookInTheHomeFolder_data() {
+        QTest::addColumn<bool>("prefixWritable");
+        QTest::newRow("read-only prefix") << false;
+        QTest::newRow("prefix writable by whoever starts it") << true;
+    }
     void testFirstStartCreatesTheBookInTheHomeFolder() {
+        QFETCH(bool, prefixWritable);
+        std::optional<InstallingUserWithWritablePrefix> installingUser;
+        if (prefixWritable)
+            installingUser.emplace(user_, prefix_);
+        QCOMPARE(QFileInfo(programFolder()).isWritable(), prefixWritable);
+        const QStringList installed = listing(prefix_);
         FreshHome home;
         const QString data = home.dir() + QStringLiteral("/.local/share/mirte");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -189,7 +225,9 @@ private slots:
         QVERIFY(program.waitForFinished(10000));
 
         QVERIFY(fixtures::storedIds(data + QStringLiteral("/KDATA.mdb"), {}).isEmpty());
-        QCOMPARE(listing(prefix_), installedListing_);
+        QCOMPARE(listing(prefix_), installed);
+        if (!prefixWritable)
+            QCOMPARE(installed, installedListing_);
     }
 
     // Only the first start creates a book. A later start uses the book it finds; a book gone
@@ -226,11 +264,19 @@ private slots:
 
     void testUserWritesAnEntry_data() {
         QTest::addColumn<bool>("portable");
-        QTest::newRow("installed, read-only") << false;
-        QTest::newRow("portable copy") << true;
+        QTest::addColumn<bool>("prefixWritable");
+        QTest::newRow("installed, read-only") << false << false;
+        QTest::newRow("installed, writable by whoever starts it") << false << true;
+        QTest::newRow("portable copy") << true << false;
     }
     void testUserWritesAnEntry() {
         QFETCH(bool, portable);
+        QFETCH(bool, prefixWritable);
+        std::optional<InstallingUserWithWritablePrefix> installingUser;
+        if (prefixWritable)
+            installingUser.emplace(user_, prefix_);
+        QCOMPARE(QFileInfo(programFolder()).isWritable(), prefixWritable);
+        const QStringList installed = listing(prefix_);
         FreshHome home;
         const QString userFolder =
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -238,12 +284,14 @@ private slots:
         QString folder = programFolder();
         if (portable) {
             // The program's own files copied into a folder of the user's, with a book, as
-            // the build's application directory has them.
+            // the build's application directory has them: without the mark of an installed
+            // program.
             folder = home.path(QStringLiteral("portable"));
             QVERIFY(QDir().mkpath(folder));
             for (const QString& name : QDir(programFolder()).entryList(QDir::Files))
-                QVERIFY(QFile::copy(programFolder() + QLatin1Char('/') + name,
-                                    folder + QLatin1Char('/') + name));
+                if (name != QStringLiteral("installed"))
+                    QVERIFY(QFile::copy(programFolder() + QLatin1Char('/') + name,
+                                        folder + QLatin1Char('/') + name));
             fixtures::createDatabase(folder + QStringLiteral("/KDATA.mdb"));
         }
         const QString data = portable ? folder : userFolder;
@@ -300,7 +348,9 @@ private slots:
                                                     QLatin1Char('=') + data)));
         QVERIFY(boxes.verifyAllShown());
 
-        QCOMPARE(listing(prefix_), installedListing_);
+        QCOMPARE(listing(prefix_), installed);
+        if (!prefixWritable)
+            QCOMPARE(installed, installedListing_);
         if (portable)
             QVERIFY(!QFileInfo::exists(userFolder));
     }
