@@ -100,18 +100,22 @@ private:
     bool dropped_ = false;
 };
 
-// For one test, the prefix as root finds an installed program: writable to whoever runs it.
-// The work goes back to the user who installed it (root, or else the prefix's owner), and the
-// prefix is made writable for its owner; then both are as before.
+// For one test, when `writable`, the prefix as root finds an installed program: writable to
+// whoever runs it. The work goes back to the user who installed it (root, or else the prefix's
+// owner), and the prefix is made writable for its owner; then both are as before.
 class InstallingUserWithWritablePrefix {
 public:
     InstallingUserWithWritablePrefix(std::optional<WorkingAsOrdinaryUser>& user,
-                                     const QString& prefix)
-        : user_(user), prefix_(prefix) {
+                                     const QString& prefix, bool writable)
+        : user_(user), prefix_(prefix), writable_(writable) {
+        if (!writable_)
+            return;
         user_.reset();
         setWritable(prefix_, true);
     }
     ~InstallingUserWithWritablePrefix() {
+        if (!writable_)
+            return;
         setWritable(prefix_, false);
         user_.emplace();
     }
@@ -121,6 +125,7 @@ public:
 private:
     std::optional<WorkingAsOrdinaryUser>& user_;
     QString prefix_;
+    bool writable_;
 };
 
 // A fresh home folder: HOME points into a new temporary folder for one test.
@@ -204,9 +209,7 @@ private slots:
     }
     void testFirstStartCreatesTheBookInTheHomeFolder() {
         QFETCH(bool, prefixWritable);
-        std::optional<InstallingUserWithWritablePrefix> installingUser;
-        if (prefixWritable)
-            installingUser.emplace(user_, prefix_);
+        const InstallingUserWithWritablePrefix installingUser(user_, prefix_, prefixWritable);
         QCOMPARE(QFileInfo(programFolder()).isWritable(), prefixWritable);
         const QStringList installed = listing(prefix_);
         FreshHome home;
@@ -272,9 +275,7 @@ private slots:
     void testUserWritesAnEntry() {
         QFETCH(bool, portable);
         QFETCH(bool, prefixWritable);
-        std::optional<InstallingUserWithWritablePrefix> installingUser;
-        if (prefixWritable)
-            installingUser.emplace(user_, prefix_);
+        const InstallingUserWithWritablePrefix installingUser(user_, prefix_, prefixWritable);
         QCOMPARE(QFileInfo(programFolder()).isWritable(), prefixWritable);
         const QStringList installed = listing(prefix_);
         FreshHome home;
