@@ -120,6 +120,7 @@ void RecordCursor::Update() {
     class Database& db = *connection_.database_;
     db.exec(QStringLiteral("INSERT INTO スケジュール帳 DEFAULT VALUES"));
     const int oldCount = RecordCount();
+    connection_.addedWithoutCurrent_ = !connection_.hasCurrent();
     connection_.ids_.push_back(db.lastInsertId());
     // A position past the last record stays past it.
     if (connection_.position_ >= oldCount && !connection_.afterDelete_)
@@ -212,6 +213,7 @@ void DataConnection::clearCursor() {
     position_ = -1;
     afterDelete_ = false;
     addPending_ = false;
+    addedWithoutCurrent_ = false;
 }
 
 void DataConnection::Refresh() {
@@ -267,6 +269,7 @@ void DataConnection::Refresh() {
     rowCache_.clear();
     afterDelete_ = false;
     addPending_ = false;
+    addedWithoutCurrent_ = false;
     position_ = rowCount() > 0 ? 0 : -1;
     try {
         loadCurrent();
@@ -296,6 +299,11 @@ void DataConnection::UpdateRecord() {
     if (readOnly_ || kind_ != Kind::Keyset)
         throw StoreError(QStringLiteral("このデータには書き込めません"));
     if (!hasCurrent()) {
+        // Edits typed while no record was current belong to the record added meanwhile.
+        if (addedWithoutCurrent_) {
+            writeChangedFields(ids_.back());
+            return;
+        }
         // With no record to write into, only typed edits would be lost: refuse them.
         for (BoundField* field : fields_) {
             if (field->changed() && field->dataField() != schedule::ID)
@@ -303,7 +311,7 @@ void DataConnection::UpdateRecord() {
         }
         return;
     }
-    writeChangedFields();
+    writeChangedFields(ids_[size_t(position_)]);
 }
 
 void DataConnection::UpdateControls() {
@@ -380,11 +388,12 @@ void DataConnection::saveBeforeMove() {
     // List snapshots and the read-only connection never write; what was typed there is
     // dropped when the record changes.
     if (kind_ == Kind::Keyset && !readOnly_ && hasCurrent())
-        writeChangedFields();
+        writeChangedFields(ids_[size_t(position_)]);
 }
 
 void DataConnection::moveTo(int position) {
     afterDelete_ = false;
+    addedWithoutCurrent_ = false;
     position_ = std::clamp(position, -1, rowCount());
     loadCurrent();
     showCurrent();
@@ -412,7 +421,7 @@ void DataConnection::showCurrent() {
     }
 }
 
-void DataConnection::writeChangedFields() {
+void DataConnection::writeChangedFields(qint64 id) {
     QStringList assignments;
     QVariantList values;
     QVector<BoundField*> written;
@@ -426,7 +435,6 @@ void DataConnection::writeChangedFields() {
     }
     if (assignments.isEmpty())
         return;
-    const qint64 id = ids_[size_t(position_)];
     values.append(id);
     // One statement: either every changed field is stored or none is.
     Statement update = database_->prepare(QStringLiteral("UPDATE スケジュール帳 SET ") +
@@ -439,7 +447,7 @@ void DataConnection::writeChangedFields() {
     for (BoundField* field : written)
         field->clearChanged();
     std::optional<QVariantList> stored = fetchRecord(id);
-    if (stored)
+    if (stored && hasCurrent() && ids_[size_t(position_)] == id)
         current_ = *stored;
     rowCache_.erase(std::remove_if(rowCache_.begin(), rowCache_.end(),
                                    [id](const auto& entry) { return entry.first == id; }),

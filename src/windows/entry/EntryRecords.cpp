@@ -45,7 +45,12 @@ bool S_WRITE::RECORD_ADD() {
                 records.MoveLast();
             giveFocusToText2();
         },
-        entry::showAddMessage);
+        [this] {
+            // The date box follows the records again, lest a date entered into it later go
+            // into a record it does not show.
+            ADD_FLG = 0;
+            entry::showAddMessage();
+        });
 }
 
 void S_WRITE::commitText2() {
