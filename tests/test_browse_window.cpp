@@ -268,6 +268,33 @@ private slots:
         QCOMPARE(listed(window), (QVector<qint64>{book.ids[0], book.ids[2], book.ids[5]}));
     }
 
+    void testEditWithTheEntryWindowOpen() {
+        Book book;
+        MessageBoxScript boxes;
+        S_WRITE* entry = ui::showWindowNormal<S_WRITE>();
+        QVERIFY(QTest::qWaitForWindowActive(entry));
+        QCOMPARE(entry->Label1->text(), QString::number(book.ids[0]));
+        typeInto(entry->DBCombo3, "研修");
+        S_PRN* window = open();
+        QVERIFY(window);
+        click(window->Command5);
+        clickRow(window, 4);
+        const qint64 chosen = listed(window)[4];
+
+        click(window->Command2);
+
+        // The edits pending in the entry window are stored, and it shows the chosen record.
+        QCOMPARE(fixtures::storedRecord(DB_NAME, DB_PAS, book.ids[0]).value(2),
+                 QVariant("研修"));
+        entry = ui::loadedWindow<S_WRITE>();
+        QVERIFY(entry && QTest::qWaitForWindowActive(entry));
+        QCOMPARE(entry->Label1->text(), QString::number(chosen));
+        QCOMPARE(entry->DBCombo3->currentText(), book.record(chosen).title);
+        QCOMPARE(entry->Text2->toPlainText(), shownText(book.record(chosen)));
+        QCOMPARE(S_PRN::RELOAD_FLG, 1);
+        QVERIFY(boxes.verifyAllShown());
+    }
+
     void testEditWithAnEmptyListDoesNothing() {
         QVector<fixtures::Record> records = scheduleBook();
         records.remove(0, 3);
