@@ -160,5 +160,6 @@ void DB_PASWARD_SET::change() {
     if (!changed)
         return;
     ui::messageBox(QMessageBox::Information, ui::APP_TITLE, changedText);
-    ui::sendF1();
+    // Once the box has gone, no window may have the focus yet: the key goes to this window.
+    ui::sendF1To(this);
 }
