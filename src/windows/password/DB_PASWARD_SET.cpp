@@ -146,6 +146,8 @@ void DB_PASWARD_SET::change() {
     const QString newPassword = MaskEdBox1[1]->text();
     const bool changed = ui::stopWithMessage(
         [&] {
+            // The file may have been in use when this window loaded; it may be free now.
+            Data1->openAutomatically();
             // A change refused at once leaves everything as it was, the settings entry too.
             if (Data1->Database().password() != oldPassword)
                 throw store::StoreError(QStringLiteral("古いパスワードが違います"));
