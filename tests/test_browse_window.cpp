@@ -291,8 +291,7 @@ private slots:
         click(window->Command2);
 
         // The edits pending in the entry window are stored, and it shows the chosen record.
-        QCOMPARE(fixtures::storedRecord(DB_NAME, DB_PAS, book.ids[0]).value(2),
-                 QVariant("研修"));
+        QCOMPARE(fixtures::storedRecord(DB_NAME, DB_PAS, book.ids[0]).value(2), QVariant("研修"));
         entry = ui::loadedWindow<S_WRITE>();
         QVERIFY(entry && QTest::qWaitForWindowActive(entry));
         QCOMPARE(entry->Label1->text(), QString::number(chosen));
