@@ -82,7 +82,7 @@ private slots:
         QVERIFY(window->SEARCH_SQL.isEmpty());
     }
 
-    void testOnlyTheFirstActivationEmptiesTheBoxes() {
+    void testLaterActivationRefreshesTheListsAndKeepsTheTypedValues() {
         Book book;
         S_PRN* window = open();
         QVERIFY(window);
@@ -91,18 +91,25 @@ private slots:
         // Meanwhile the entry window saves a record with a new title.
         fixtures::insertRecords(DB_NAME, DB_PAS, {{today(), "新企画", "企画", "横浜", "打合せ"}});
 
+        // The user types search values, one box left empty.
+        typeInto(window->DBCombo1, "出張");
+        typeInto(window->DBCombo4, "開");
+
         QVERIFY(activate(ui::showWindow<OtherWindow>()));
         QVERIFY(activate(window));
         QVERIFY(items(window->DBCombo1).contains("新企画"));
         QVERIFY(items(window->DBCombo2).contains("横浜"));
-        for (ui::BoundComboBox* box : {window->DBCombo1, window->DBCombo4, window->DBCombo2}) {
-            QVERIFY(!box->currentText().isEmpty());
-            QCOMPARE(box->currentText(), box->itemText(0));
-        }
+        // The boxes keep what the user typed, and a search looks for just that.
+        QCOMPARE(window->DBCombo1->currentText(), QStringLiteral("出張"));
+        QCOMPARE(window->DBCombo4->currentText(), QStringLiteral("開"));
+        QCOMPARE(window->DBCombo2->currentText(), QString());
         // The grid keeps its list and its current record.
         QCOMPARE(sorted(listed(window)), (QVector<qint64>{book.ids[0], book.ids[2]}));
         QCOMPARE(window->Text1->toPlainText(), text);
         QCOMPARE(window->DBGrid1->currentIndex().row(), 1);
+        typeInto(window->DBCombo4, "開発");
+        click(window->Command1);
+        QCOMPARE(listed(window), QVector<qint64>{book.ids[1]});
     }
 
     void testTabMovesThroughTheControlsInOrder() {
@@ -251,6 +258,32 @@ private slots:
         // A header click still sorts the search's records.
         clickHeader(window, 0);
         QCOMPARE(listed(window), (QVector<qint64>{book.ids[0], book.ids[2], book.ids[5]}));
+    }
+
+    void testEditWithTheEntryWindowOpen() {
+        Book book;
+        MessageBoxScript boxes;
+        S_WRITE* entry = ui::showWindowNormal<S_WRITE>();
+        QVERIFY(QTest::qWaitForWindowActive(entry));
+        QCOMPARE(entry->Label1->text(), QString::number(book.ids[0]));
+        typeInto(entry->DBCombo3, "研修");
+        S_PRN* window = open();
+        QVERIFY(window);
+        click(window->Command5);
+        clickRow(window, 4);
+        const qint64 chosen = listed(window)[4];
+
+        click(window->Command2);
+
+        // The edits pending in the entry window are stored, and it shows the chosen record.
+        QCOMPARE(fixtures::storedRecord(DB_NAME, DB_PAS, book.ids[0]).value(2), QVariant("研修"));
+        entry = ui::loadedWindow<S_WRITE>();
+        QVERIFY(entry && QTest::qWaitForWindowActive(entry));
+        QCOMPARE(entry->Label1->text(), QString::number(chosen));
+        QCOMPARE(entry->DBCombo3->currentText(), book.record(chosen).title);
+        QCOMPARE(entry->Text2->toPlainText(), shownText(book.record(chosen)));
+        QCOMPARE(S_PRN::RELOAD_FLG, 1);
+        QVERIFY(boxes.verifyAllShown());
     }
 
     void testEditWithAnEmptyListDoesNothing() {

@@ -231,13 +231,13 @@ private slots:
         QCOMPARE(stored(ids[0]).date(), QVariant("2026-03-01"));
         QVERIFY(!EntryForm::items(form.DBCombo3).contains(QString()));
 
-        // The date box no longer follows the records...
+        // The date box still follows the records: a date entered in it later goes into the
+        // record it shows.
         form.click(QStringLiteral("取消"));
+        QCOMPARE(form.Text3->text(), QStringLiteral("2026年3月1日"));
         form.click(QStringLiteral("最後"));
         QCOMPARE(form.currentId(), now.last());
-        QCOMPARE(form.Text3->text(), QStringLiteral("あした"));
-        // ...until the user types into it.
-        form.typeInto(form.Text3, QStringLiteral("x"));
+        QCOMPARE(form.Text3->text(), QString());
         form.click(QStringLiteral("先頭"));
         QCOMPARE(form.Text3->text(), QStringLiteral("2026年3月1日"));
     }
@@ -320,6 +320,54 @@ private slots:
         QCOMPARE(now.size(), 1);
         QCOMPARE(form.currentId(), now[0]);
         QCOMPARE(stored(now[0]).date(), QVariant(isoToday()));
+    }
+
+    // After the only record was deleted, what the user types goes into the record that the
+    // add button or the next activation adds.
+    void testTypingAfterDeletingTheOnlyRecord_data() {
+        QTest::addColumn<bool>("byAddButton");
+        QTest::newRow("追加") << true;
+        QTest::newRow("switching windows and back") << false;
+    }
+    void testTypingAfterDeletingTheOnlyRecord() {
+        QFETCH(bool, byAddButton);
+        AppDirFixture app;
+        DB_NAME = app.databasePath();
+        fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS.mid(0, 1));
+        MessageBoxScript boxes;
+        const EntryForm form = EntryForm::open();
+        boxes.expect(DELETE_QUESTION, QMessageBox::Question, QStringLiteral("選択表示"),
+                     QMessageBox::Yes);
+        form.click(QStringLiteral("削除"));
+        form.typeInto(form.DBCombo3, QStringLiteral("研修"));
+        boxes.expect(SAVE_MESSAGE, QMessageBox::Warning, APP_TITLE);
+        form.typeInto(form.Text2, QStringLiteral("九時集合"));
+        QVERIFY(boxes.verifyAllShown());
+
+        if (byAddButton) {
+            form.click(QStringLiteral("追加"));
+        } else {
+            auto* other = new OtherWindow;
+            other->show();
+            QVERIFY(activate(other));
+            QVERIFY(activate(form.window));
+        }
+
+        QVERIFY(boxes.verifyAllShown());
+        const QVector<qint64> now = fixtures::storedIds(DB_NAME, {});
+        QCOMPARE(now.size(), 1);
+        QCOMPARE(form.currentId(), now[0]);
+        const Stored record = stored(now[0]);
+        QCOMPARE(record.date(), QVariant(isoToday()));
+        QCOMPARE(record.title(), QVariant("研修"));
+        QCOMPARE(record.text(), QVariant("九時集合"));
+        QCOMPARE(form.Text3->text(), longToday());
+        QCOMPARE(form.Text2->toPlainText(), QStringLiteral("九時集合"));
+        // The date box follows the records again: a date entered now is this record's.
+        form.enterDate(QStringLiteral("2026/5/6"));
+        form.click(QStringLiteral("保存"));
+        QCOMPARE(stored(now[0]).date(), QVariant("2026-05-06"));
+        QCOMPARE(fixtures::storedIds(DB_NAME, {}).size(), 1);
     }
 
     void testHelpSendsF1ToTheWindow() {

@@ -23,10 +23,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 
@@ -180,6 +183,33 @@ private slots:
         QVERIFY(!viewer || !viewer->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!viewer);
+    }
+
+    // The change's message is a real box: once it has closed, the focus has not yet come back
+    // to any window, and the help must still open at the change window's topic.
+    void testHelpAfterAPasswordChange() {
+        AppDirFixture dir;
+        S_MAIN* main = startProgram(dir);
+        QVERIFY(main);
+        QTest::mouseClick(main->Command5, Qt::LeftButton);
+        auto* window = ui::loadedWindow<DB_PASWARD_SET>();
+        QVERIFY(window && QTest::qWaitForWindowActive(window));
+        window->MaskEdBox1[1]->setFocus();
+        QTest::keyClicks(window->MaskEdBox1[1], QStringLiteral("new"));
+        QStringList boxTexts;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&boxTexts] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxTexts.append(box->text());
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            }
+        });
+        closer.start(50);
+
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+
+        QCOMPARE(boxTexts, QStringList{QStringLiteral("パスワードが変更されました。")});
+        QTRY_COMPARE(shownAnchor(), QStringLiteral("topic17"));
     }
 
     void testMissingHelpFileIsReported() {

@@ -480,11 +480,11 @@ void TestPasswordChange::testWindowCannotHoldAFileInUse() {
     startedWith(app);
     MessageBoxScript boxes;
     boxes.expect(notChangedText, QMessageBox::Warning, QStringLiteral("エラー"));
-    boxes.expect(notChangedText, QMessageBox::Warning, QStringLiteral("エラー"));
+    boxes.expect(changedText, QMessageBox::Information, QStringLiteral("ミルテ手帳"));
 
     {
-        // Another window's connection has the file: the window opens all the same, and
-        // every change fails, also once that connection has gone.
+        // Another window's connection has the file: the window opens all the same, and a
+        // change fails while that connection has the file.
         store::DataConnection other;
         other.setConnect(store::DATA_CONNECT(DB_PAS));
         other.setDatabaseName(DB_NAME);
@@ -495,13 +495,20 @@ void TestPasswordChange::testWindowCannotHoldAFileInUse() {
         QVERIFY(!window->Data1->isOpen());
         changeIn(window, QStringLiteral("pw"), QStringLiteral("new"), false);
     }
-    changeIn(ui::loadedWindow<DB_PASWARD_SET>(), QStringLiteral("pw"), QStringLiteral("new"), true);
-
-    QVERIFY(boxes.verifyAllShown());
     QCOMPARE(DB_PAS, QStringLiteral("pw"));
     QVERIFY(!app.passwordFlag().isValid());
-    ui::unloadWindow<DB_PASWARD_SET>();
     QCOMPARE(fileBytes(app.databasePath()), before);
+    // Once it has gone, 変更 takes the file for this window and changes the password.
+    DB_PASWARD_SET* window = ui::loadedWindow<DB_PASWARD_SET>();
+    changeIn(window, QStringLiteral("pw"), QStringLiteral("new"), true);
+
+    QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(DB_PAS, QStringLiteral("new"));
+    QCOMPARE(app.passwordFlag(), QVariant(QStringLiteral("1")));
+    QVERIFY(window->Data1->isOpen());
+    QVERIFY(!anotherConnectionOpens());
+    ui::unloadWindow<DB_PASWARD_SET>();
+    QVERIFY(opensWith(app.databasePath(), QStringLiteral("new")));
 }
 
 void TestPasswordChange::testEntryAndBrowseWindowsCannotOpenTheHeldFile_data() {
@@ -563,20 +570,16 @@ void TestPasswordChange::testNoChangeWhileTheEntryOrBrowseWindowIsLoaded() {
     DB_PASWARD_SET* window = openWindow();
     QVERIFY(!window->Data1->isOpen());
     changeIn(window, QStringLiteral("pw"), QStringLiteral("new"), false);
-    // The window keeps failing after the other one has gone: it opened at its load.
-    unloadEntryAndBrowseWindows();
-    changeIn(window, QStringLiteral("pw"), QStringLiteral("new"), false);
-    QCOMPARE(boxes.texts(), QStringList(2, notChangedText));
+    QCOMPARE(boxes.texts(), QStringList{notChangedText});
     QCOMPARE(DB_PAS, QStringLiteral("pw"));
     QVERIFY(opensWith(app.databasePath(), QStringLiteral("pw")));
 
-    // Opened again with the other window gone, it changes the password; the window loaded
-    // after it receives the new one.
-    window->close();
-    boxes.boxes.clear();
-    window = openWindow();
+    // Once the other window has gone, the same window changes the password; the window
+    // loaded after it receives the new one.
+    unloadEntryAndBrowseWindows();
     changeIn(window, QStringLiteral("pw"), QStringLiteral("new"), false);
-    QCOMPARE(boxes.texts(), QStringList{changedText});
+    QCOMPARE(boxes.texts(), (QStringList{notChangedText, changedText}));
+    QCOMPARE(DB_PAS, QStringLiteral("new"));
     window->close();
     const QList<store::DataConnection*> later = showEntryOrBrowseWindow(other);
     for (store::DataConnection* connection : later)

@@ -170,6 +170,7 @@ void DataConnection::cursorUpdate() {
     class Database& db = *database_;
     db.exec(QStringLiteral("INSERT INTO ") + schedule::TABLE + QStringLiteral(" DEFAULT VALUES"));
     const int oldCount = rowCount();
+    addedWithoutCurrent_ = !hasCurrent();
     ids_.push_back(db.lastInsertId());
     // A position past the last record stays past it.
     if (position_ >= oldCount && !afterDelete_)
@@ -258,6 +259,7 @@ void DataConnection::clearCursor() {
     position_ = -1;
     afterDelete_ = false;
     addPending_ = false;
+    addedWithoutCurrent_ = false;
 }
 
 void DataConnection::Refresh() {
@@ -313,6 +315,7 @@ void DataConnection::Refresh() {
     rowCache_.clear();
     afterDelete_ = false;
     addPending_ = false;
+    addedWithoutCurrent_ = false;
     position_ = rowCount() > 0 ? 0 : -1;
     try {
         loadCurrent();
@@ -342,6 +345,11 @@ void DataConnection::UpdateRecord() {
     if (readOnly_ || kind_ != Kind::Keyset)
         throw StoreError(QStringLiteral("このデータには書き込めません"));
     if (!hasCurrent()) {
+        // Edits typed while no record was current belong to the record added meanwhile.
+        if (addedWithoutCurrent_) {
+            writeChangedFields(ids_.back());
+            return;
+        }
         // With no record to write into, only typed edits would be lost: refuse them.
         for (BoundField* field : fields_) {
             if (field->changed() && field->dataField() != schedule::ID)
@@ -349,7 +357,7 @@ void DataConnection::UpdateRecord() {
         }
         return;
     }
-    writeChangedFields();
+    writeChangedFields(ids_[size_t(position_)]);
 }
 
 void DataConnection::UpdateControls() {
@@ -430,11 +438,12 @@ void DataConnection::saveBeforeMove() {
     // List snapshots and the read-only connection never write; what was typed there is
     // dropped when the record changes.
     if (kind_ == Kind::Keyset && !readOnly_ && hasCurrent())
-        writeChangedFields();
+        writeChangedFields(ids_[size_t(position_)]);
 }
 
 void DataConnection::moveTo(int position) {
     afterDelete_ = false;
+    addedWithoutCurrent_ = false;
     position_ = std::clamp(position, -1, rowCount());
     loadCurrent();
     showCurrent();
@@ -464,7 +473,7 @@ void DataConnection::showCurrent() {
     }
 }
 
-void DataConnection::writeChangedFields() {
+void DataConnection::writeChangedFields(qint64 id) {
     QStringList assignments;
     QVariantList values;
     QVector<BoundField*> written;
@@ -478,7 +487,6 @@ void DataConnection::writeChangedFields() {
     }
     if (assignments.isEmpty())
         return;
-    const qint64 id = ids_[size_t(position_)];
     values.append(id);
     // One statement: either every changed field is stored or none is.
     Statement update = database_->prepare(
@@ -491,7 +499,7 @@ void DataConnection::writeChangedFields() {
     for (BoundField* field : written)
         field->clearChanged();
     std::optional<QVariantList> stored = fetchRecord(id);
-    if (stored)
+    if (stored && hasCurrent() && ids_[size_t(position_)] == id)
         current_ = *stored;
     rowCache_.erase(std::remove_if(rowCache_.begin(), rowCache_.end(),
                                    [id](const auto& entry) { return entry.first == id; }),

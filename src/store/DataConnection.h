@@ -128,7 +128,8 @@ private:
     void moveTo(int position);
     void loadCurrent();
     void showCurrent();
-    void writeChangedFields();
+    // Writes the changed bound fields into the record `id`.
+    void writeChangedFields(qint64 id);
     std::optional<QVariantList> fetchRecord(qint64 id);
     int columnIndex(const QString& column) const;
     void reloadLists();
@@ -152,6 +153,8 @@ private:
     int position_ = -1; // -1 before the first record, size() after the last
     bool afterDelete_ = false;
     bool addPending_ = false;
+    // The last record was added while no record was current, and nothing moved since.
+    bool addedWithoutCurrent_ = false;
     QVariantList current_;
 
     // A few recently drawn grid rows, by ID.

@@ -169,11 +169,20 @@ void S_PRN::connectCommands() {
 }
 
 void S_PRN::activated() {
+    // A refresh shows the first value of each list; what the user typed into the search boxes
+    // is put back, so that "検索開始" still looks for it.
+    const QString typed[] = {DBCombo1->currentText(), DBCombo4->currentText(),
+                             DBCombo2->currentText()};
     // Every step is tried; a failing one is passed over without a word.
     ui::tryEveryStep({
         [&] { refreshList(Data2, store::TITLE_LIST_SQL()); },
         [&] { refreshList(Data3, store::KEY1_LIST_SQL()); },
         [&] { refreshList(Data4, store::KEY2_LIST_SQL()); },
+        [&] {
+            DBCombo1->setEditText(typed[0]);
+            DBCombo4->setEditText(typed[1]);
+            DBCombo2->setEditText(typed[2]);
+        },
         [&] {
             if (FIRST_FLG == 1) {
                 FIRST_FLG = 0;

@@ -39,6 +39,9 @@ void S_PRN::openInEntryWindow() {
     // With no current record reading the ID fails, and nothing else happens.
     ui::stopSilently([&] {
         EDIT_ID = Data1->Recordset.Fields(0).toLongLong();
+        // An entry window already open stores its edits as it closes, and opens again on the
+        // chosen record, so that the user does not edit the record it showed before.
+        ui::unloadWindow<S_WRITE>();
         ui::showWindowNormal<S_WRITE>();
         RELOAD_FLG = 1;
     });

@@ -40,7 +40,12 @@ bool S_WRITE::RECORD_ADD() {
             entry::commitByReseating(*Data1);
             giveFocusToText2();
         },
-        entry::showAddMessage);
+        [this] {
+            // The date box follows the records again, lest a date entered into it later go
+            // into a record it does not show.
+            ADD_FLG = 0;
+            entry::showAddMessage();
+        });
 }
 
 void S_WRITE::commitText2() {

@@ -102,8 +102,7 @@ private:
     void help();
     void exit();
 
-    // 1 while RECORD_ADD fills in a new record (and after an add that failed before it wrote
-    // the date box): the date box then does not follow Text1.
+    // 1 while RECORD_ADD fills in a new record: the date box then does not follow Text1.
     int ADD_FLG = 0;
     // True while the program moves the focus itself and runs the commit on its own.
     bool programFocus_ = false;

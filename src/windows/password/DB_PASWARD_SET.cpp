@@ -140,6 +140,8 @@ void DB_PASWARD_SET::change() {
     const QString newPassword = MaskEdBox1[1]->text();
     const bool changed = ui::stopWithMessage(
         [&] {
+            // The file may have been in use when this window loaded; it may be free now.
+            Data1->openAutomatically();
             // A change refused at once leaves everything as it was, the settings entry too.
             if (Data1->Database().password() != oldPassword)
                 throw store::StoreError(QStringLiteral("古いパスワードが違います"));
@@ -154,5 +156,6 @@ void DB_PASWARD_SET::change() {
     if (!changed)
         return;
     ui::messageBox(QMessageBox::Information, ui::APP_TITLE, changedText);
-    ui::sendF1();
+    // Once the box has gone, no window may have the focus yet: the key goes to this window.
+    ui::sendF1To(this);
 }
