@@ -12,6 +12,8 @@ namespace store {
 namespace {
 
 constexpr size_t ROW_CACHE_SIZE = 256;
+// The columns of a cached grid row: every column of the table but the schedule text.
+constexpr int ROW_COLUMNS = 5;
 
 StoreError noCurrentRecord() {
     return StoreError(QStringLiteral("カレント レコードがありません"));
@@ -120,7 +122,7 @@ void RecordCursor::Update() {
     class Database& db = *connection_.database_;
     db.exec(QStringLiteral("INSERT INTO スケジュール帳 DEFAULT VALUES"));
     const int oldCount = RecordCount();
-    connection_.ids_.push_back(db.lastInsertId());
+    connection_.ids_.append(db.lastInsertId());
     // A position past the last record stays past it.
     if (connection_.position_ >= oldCount && !connection_.afterDelete_)
         connection_.position_ = RecordCount();
@@ -138,7 +140,7 @@ void RecordCursor::Delete() {
         connection_.database_->prepare(QStringLiteral("DELETE FROM スケジュール帳 WHERE ID = ?"));
     remove.bind(1, id);
     remove.step();
-    connection_.ids_.erase(connection_.ids_.begin() + connection_.position_);
+    connection_.ids_.erase(size_t(connection_.position_));
     connection_.afterDelete_ = true;
     connection_.current_.clear();
     for (BoundField* field : connection_.fields_)
@@ -199,6 +201,7 @@ void DataConnection::openDatabase() {
 
 void DataConnection::closeDatabase() {
     fetchStatement_.reset();
+    rowStatement_.reset();
     database_.reset();
     clearCursor();
 }
@@ -236,16 +239,14 @@ void DataConnection::Refresh() {
     const QString sql = dialect::toSqlite(recordSource_.text);
     Kind kind;
     QStringList columns;
-    std::vector<qint64> ids;
+    Keyset ids;
     std::vector<QVariantList> rows;
     if (const std::optional<QString> keyset = dialect::keysetQuery(sql)) {
         kind = Kind::Keyset;
         Statement select = database_->prepare(*keyset);
         select.bindAll(recordSource_.values);
         while (select.step())
-            ids.push_back(select.columnInt64(0));
-        // Eight bytes a listed record, not what the growing left spare.
-        ids.shrink_to_fit();
+            ids.append(select.columnInt64(0));
         columns = schedule::columns();
     } else {
         kind = Kind::Snapshot;
@@ -340,10 +341,14 @@ QVariant DataConnection::rowValue(int row, const QString& column) {
     if (kind_ == Kind::Snapshot)
         return shownValue(column, rows_[size_t(row)].value(index));
     const qint64 id = ids_[size_t(row)];
+    if (index >= ROW_COLUMNS) {
+        const std::optional<QVariantList> record = fetchRecord(id);
+        return record ? shownValue(column, record->value(index)) : QVariant();
+    }
     auto cached = std::find_if(rowCache_.begin(), rowCache_.end(),
                                [id](const auto& entry) { return entry.first == id; });
     if (cached == rowCache_.end()) {
-        std::optional<QVariantList> values = fetchRecord(id);
+        std::optional<QVariantList> values = fetchRow(id);
         if (rowCache_.size() >= ROW_CACHE_SIZE)
             rowCache_.erase(rowCache_.begin());
         // A record deleted meanwhile shows its ID and nothing else.
@@ -447,12 +452,26 @@ void DataConnection::writeChangedFields() {
 }
 
 std::optional<QVariantList> DataConnection::fetchRecord(qint64 id) {
-    if (!fetchStatement_) {
-        fetchStatement_ = std::make_unique<Statement>(database_->prepare(
-            QStringLiteral("SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール "
-                           "FROM スケジュール帳 WHERE ID = ?")));
-    }
-    Statement& fetch = *fetchStatement_;
+    return fetchById(
+        fetchStatement_,
+        QStringLiteral("SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール "
+                       "FROM スケジュール帳 WHERE ID = ?"),
+        id);
+}
+
+std::optional<QVariantList> DataConnection::fetchRow(qint64 id) {
+    // A grid row leaves out the schedule text, often longer than a database page.
+    return fetchById(rowStatement_,
+                     QStringLiteral("SELECT ID, 日付, タイトル, 検索キー１, 検索キー２ "
+                                    "FROM スケジュール帳 WHERE ID = ?"),
+                     id);
+}
+
+std::optional<QVariantList> DataConnection::fetchById(std::unique_ptr<Statement>& statement,
+                                                      const QString& sql, qint64 id) {
+    if (!statement)
+        statement = std::make_unique<Statement>(database_->prepare(sql));
+    Statement& fetch = *statement;
     fetch.reset();
     fetch.bind(1, id);
     if (!fetch.step())

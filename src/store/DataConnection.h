@@ -2,6 +2,7 @@
 
 #include "store/BoundField.h"
 #include "store/Database.h"
+#include "store/Keyset.h"
 #include "store/QueryCatalogue.h"
 
 #include <QObject>
@@ -117,6 +118,9 @@ private:
     void showCurrent();
     void writeChangedFields();
     std::optional<QVariantList> fetchRecord(qint64 id);
+    std::optional<QVariantList> fetchRow(qint64 id);
+    std::optional<QVariantList> fetchById(std::unique_ptr<Statement>& statement, const QString& sql,
+                                          qint64 id);
     int columnIndex(const QString& column) const;
     void reloadLists();
 
@@ -131,17 +135,18 @@ private:
     QString openedPassword_;
     bool openedExclusive_ = false;
     std::unique_ptr<Statement> fetchStatement_;
+    std::unique_ptr<Statement> rowStatement_;
 
     Kind kind_ = Kind::None;
     QStringList columns_;
-    std::vector<qint64> ids_;
+    Keyset ids_;
     std::vector<QVariantList> rows_;
     int position_ = -1; // -1 before the first record, size() after the last
     bool afterDelete_ = false;
     bool addPending_ = false;
     QVariantList current_;
 
-    // A few recently drawn grid rows, by ID.
+    // A few recently drawn grid rows (without the schedule text), by ID.
     std::vector<std::pair<qint64, QVariantList>> rowCache_;
 
     std::vector<BoundField*> fields_;
