@@ -48,6 +48,14 @@ QVector<int> markedRows(S_PRN* window) {
     return rows;
 }
 
+// Opens the browse window and lists every record, as "全データ表示" does.
+S_PRN* openListingAll() {
+    S_PRN* window = open();
+    if (window)
+        click(window->Command5);
+    return window;
+}
+
 QPoint inSelector(S_PRN* window, int row) {
     ScheduleGrid* grid = window->DBGrid1;
     return {selector(window)->width() / 2,
@@ -64,9 +72,8 @@ private slots:
 
     void testMarkFollowsTheCurrentRecord() {
         Book book(longBook());
-        S_PRN* window = open();
+        S_PRN* window = openListingAll();
         QVERIFY(window);
-        click(window->Command5);
         QCOMPARE(markedRows(window), QVector<int>{0});
 
         clickRow(window, 3);
@@ -94,9 +101,8 @@ private slots:
 
     void testSelectorSelectsAndResizesRows() {
         Book book(longBook());
-        S_PRN* window = open();
+        S_PRN* window = openListingAll();
         QVERIFY(window);
-        click(window->Command5);
         ScheduleGrid* grid = window->DBGrid1;
 
         QTest::mouseClick(selector(window), Qt::LeftButton, {}, inSelector(window, 2));
@@ -121,9 +127,8 @@ private slots:
 
     void testScreenReaderReadsRowsAndCells() {
         Book book(longBook());
-        S_PRN* window = open();
+        S_PRN* window = openListingAll();
         QVERIFY(window);
-        click(window->Command5);
         ScheduleGrid* grid = window->DBGrid1;
         QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
 
