@@ -245,8 +245,21 @@ void DataConnection::Refresh() {
         kind = Kind::Keyset;
         Statement select = database_->prepare(*keyset);
         select.bindAll(recordSource_.values);
-        while (select.step())
-            ids.append(select.columnInt64(0));
+        // The query stands: the new IDs go into the old keyset's memory, which is already the
+        // program's; fresh memory costs more to hand out than the IDs cost to read.
+        ids = std::move(ids_);
+        ids.empty();
+        try {
+            while (select.step())
+                ids.append(select.columnInt64(0));
+        } catch (...) {
+            // Part of the old keyset is overwritten: the cursor has no records.
+            clearCursor();
+            showCurrent();
+            emit cursorReset();
+            throw;
+        }
+        ids.releaseSpare();
         columns = schedule::columns();
     } else {
         kind = Kind::Snapshot;
