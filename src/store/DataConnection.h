@@ -103,7 +103,20 @@ signals:
     void currentChanged();
 
 private:
+    // The cursor's logic; RecordCursor passes its calls on to these.
     friend class RecordCursor;
+    void cursorMoveFirst();
+    void cursorMoveLast();
+    void cursorMoveNext();
+    void cursorMovePrevious();
+    bool cursorAtBOF() const;
+    bool cursorAtEOF() const;
+    void cursorAddNew();
+    void cursorUpdate();
+    void cursorDelete();
+    QVariant cursorField(int index) const;
+    QVariant cursorField(const QString& column) const;
+
     enum class Kind { None, Keyset, Snapshot };
 
     void openDatabase();
@@ -119,8 +132,8 @@ private:
     void writeChangedFields();
     std::optional<QVariantList> fetchRecord(qint64 id);
     std::optional<QVariantList> fetchRow(qint64 id);
-    std::optional<QVariantList> fetchById(std::unique_ptr<Statement>& statement, const QString& sql,
-                                          qint64 id);
+    std::optional<QVariantList> fetchById(std::unique_ptr<Statement>& statement,
+                                          const QStringList& columns, qint64 id);
     int columnIndex(const QString& column) const;
     void reloadLists();
 
