@@ -12,6 +12,8 @@ namespace store {
 namespace {
 
 constexpr size_t ROW_CACHE_SIZE = 256;
+// The columns of a cached grid row: every column of the table but the schedule text.
+constexpr int ROW_COLUMNS = 5;
 
 StoreError noCurrentRecord() {
     return StoreError(QStringLiteral("カレント レコードがありません"));
@@ -171,7 +173,7 @@ void DataConnection::cursorUpdate() {
     db.exec(QStringLiteral("INSERT INTO ") + schedule::TABLE + QStringLiteral(" DEFAULT VALUES"));
     const int oldCount = rowCount();
     addedWithoutCurrent_ = !hasCurrent();
-    ids_.push_back(db.lastInsertId());
+    ids_.append(db.lastInsertId());
     // A position past the last record stays past it.
     if (position_ >= oldCount && !afterDelete_)
         position_ = rowCount();
@@ -189,7 +191,7 @@ void DataConnection::cursorDelete() {
                                           QStringLiteral(" WHERE ID = ?"));
     remove.bind(1, id);
     remove.step();
-    ids_.erase(ids_.begin() + position_);
+    ids_.erase(size_t(position_));
     afterDelete_ = true;
     current_.clear();
     for (BoundField* field : fields_)
@@ -246,6 +248,7 @@ void DataConnection::openDatabase() {
 
 void DataConnection::closeDatabase() {
     fetchStatement_.reset();
+    rowStatement_.reset();
     database_.reset();
     clearCursor();
 }
@@ -284,16 +287,27 @@ void DataConnection::Refresh() {
     const QString sql = dialect::toSqlite(recordSource_.text);
     Kind kind;
     QStringList columns;
-    std::vector<qint64> ids;
+    Keyset ids;
     std::vector<QVariantList> rows;
     if (const std::optional<QString> keyset = dialect::keysetQuery(sql)) {
         kind = Kind::Keyset;
         Statement select = database_->prepare(*keyset);
         select.bindAll(recordSource_.values);
-        while (select.step())
-            ids.push_back(select.columnInt64(0));
-        // Eight bytes a listed record, not what the growing left spare.
-        ids.shrink_to_fit();
+        // The query stands: the new IDs go into the old keyset's memory, which is already the
+        // program's; fresh memory costs more to hand out than the IDs cost to read.
+        ids = std::move(ids_);
+        ids.empty();
+        try {
+            while (select.step())
+                ids.append(select.columnInt64(0));
+        } catch (...) {
+            // Part of the old keyset is overwritten: the cursor has no records.
+            clearCursor();
+            showCurrent();
+            emit cursorReset();
+            throw;
+        }
+        ids.releaseSpare();
         columns = schedule::columns();
     } else {
         kind = Kind::Snapshot;
@@ -396,10 +410,14 @@ QVariant DataConnection::rowValue(int row, const QString& column) {
     if (kind_ == Kind::Snapshot)
         return shownValue(column, rows_[size_t(row)].value(index));
     const qint64 id = ids_[size_t(row)];
+    if (index >= ROW_COLUMNS) {
+        const std::optional<QVariantList> record = fetchRecord(id);
+        return record ? shownValue(column, record->value(index)) : QVariant();
+    }
     auto cached = std::find_if(rowCache_.begin(), rowCache_.end(),
                                [id](const auto& entry) { return entry.first == id; });
     if (cached == rowCache_.end()) {
-        std::optional<QVariantList> values = fetchRecord(id);
+        std::optional<QVariantList> values = fetchRow(id);
         if (rowCache_.size() >= ROW_CACHE_SIZE)
             rowCache_.erase(rowCache_.begin());
         // A record deleted meanwhile shows its ID and nothing else.
@@ -507,12 +525,22 @@ void DataConnection::writeChangedFields(qint64 id) {
 }
 
 std::optional<QVariantList> DataConnection::fetchRecord(qint64 id) {
-    if (!fetchStatement_) {
-        fetchStatement_ = std::make_unique<Statement>(database_->prepare(
-            QStringLiteral("SELECT ") + schedule::columnList() + QStringLiteral(" FROM ") +
-            schedule::TABLE + QStringLiteral(" WHERE ID = ?")));
+    return fetchById(fetchStatement_, schedule::columns(), id);
+}
+
+std::optional<QVariantList> DataConnection::fetchRow(qint64 id) {
+    // A grid row leaves out the schedule text, often longer than a database page.
+    return fetchById(rowStatement_, schedule::columns().mid(0, ROW_COLUMNS), id);
+}
+
+std::optional<QVariantList> DataConnection::fetchById(std::unique_ptr<Statement>& statement,
+                                                      const QStringList& columns, qint64 id) {
+    if (!statement) {
+        statement = std::make_unique<Statement>(database_->prepare(
+            QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ") + schedule::TABLE + QStringLiteral(" WHERE ID = ?")));
     }
-    Statement& fetch = *fetchStatement_;
+    Statement& fetch = *statement;
     fetch.reset();
     fetch.bind(1, id);
     if (!fetch.step())

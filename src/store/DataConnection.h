@@ -2,6 +2,7 @@
 
 #include "store/BoundField.h"
 #include "store/Database.h"
+#include "store/Keyset.h"
 #include "store/QueryCatalogue.h"
 
 #include <QObject>
@@ -131,6 +132,9 @@ private:
     // Writes the changed bound fields into the record `id`.
     void writeChangedFields(qint64 id);
     std::optional<QVariantList> fetchRecord(qint64 id);
+    std::optional<QVariantList> fetchRow(qint64 id);
+    std::optional<QVariantList> fetchById(std::unique_ptr<Statement>& statement,
+                                          const QStringList& columns, qint64 id);
     int columnIndex(const QString& column) const;
     void reloadLists();
 
@@ -145,10 +149,11 @@ private:
     QString openedPassword_;
     bool openedExclusive_ = false;
     std::unique_ptr<Statement> fetchStatement_;
+    std::unique_ptr<Statement> rowStatement_;
 
     Kind kind_ = Kind::None;
     QStringList columns_;
-    std::vector<qint64> ids_;
+    Keyset ids_;
     std::vector<QVariantList> rows_;
     int position_ = -1; // -1 before the first record, size() after the last
     bool afterDelete_ = false;
@@ -157,7 +162,7 @@ private:
     bool addedWithoutCurrent_ = false;
     QVariantList current_;
 
-    // A few recently drawn grid rows, by ID.
+    // A few recently drawn grid rows (without the schedule text), by ID.
     std::vector<std::pair<qint64, QVariantList>> rowCache_;
 
     std::vector<BoundField*> fields_;

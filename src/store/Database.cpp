@@ -148,7 +148,9 @@ void Database::connect() {
     if (mode_.exclusive && use.handles > 0)
         throw StoreError(QStringLiteral("データベースは他の画面が使用中のため排他で開けません"));
 
-    const int flags = mode_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // Each connection is used by the one thread that opened it, so SQLite need not lock it.
+    const int flags =
+        (mode_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
