@@ -361,7 +361,7 @@ void DataConnection::UpdateRecord() {
     if (!hasCurrent()) {
         // Edits typed while no record was current belong to the record added meanwhile.
         if (addedWithoutCurrent_) {
-            writeChangedFields(ids_.back());
+            writeChangedFields(ids_[ids_.size() - 1]);
             return;
         }
         // With no record to write into, only typed edits would be lost: refuse them.
