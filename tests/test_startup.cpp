@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -225,9 +226,17 @@ void StartupTest::backupCopyIsRefreshedAtEveryStart() {
     }
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
     QCOMPARE(fixtures::storedIds(app.backupCopyPath(), app.password()).size(), 2);
-    QCOMPARE(QDir(app.path(QStringLiteral("Back Up")))
-                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("KDATA.mdb")});
+    // The previous copy stays beside it under its date and time.
+    const QStringList inFolder = QDir(app.path(QStringLiteral("Back Up")))
+                                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(inFolder.size(), 2);
+    QVERIFY(inFolder.contains(QStringLiteral("KDATA.mdb")));
+    const QString earlier = app.path(QStringLiteral("Back Up/") + inFolder.first());
+    QVERIFY2(QRegularExpression(QStringLiteral("^KDATA-\\d{8}-\\d{6}\\.mdb$"))
+                 .match(inFolder.first())
+                 .hasMatch(),
+             qPrintable(inFolder.first()));
+    QCOMPARE(fixtures::storedIds(earlier, app.password()).size(), 1);
 }
 
 enum class Breakage { BackUpIsAFile, DatabaseMissing, DatabaseIsAFolder, SettingsUnusable };
@@ -241,10 +250,11 @@ void StartupTest::startupFailure_data() {
     QTest::newRow("no KDATA.mdb") << Database::None << int(Breakage::DatabaseMissing) << false;
     QTest::newRow("KDATA.mdb is a folder")
         << Database::None << int(Breakage::DatabaseIsAFolder) << false;
+    // A copy is kept only once it has been checked, after the password: none this time.
     QTest::newRow("settings store unreadable")
-        << Database::Plain << int(Breakage::SettingsUnusable) << true;
+        << Database::Plain << int(Breakage::SettingsUnusable) << false;
     QTest::newRow("settings store unwritable when the probe records the password")
-        << Database::Encrypted << int(Breakage::SettingsUnusable) << true;
+        << Database::Encrypted << int(Breakage::SettingsUnusable) << false;
 }
 
 void StartupTest::startupFailure() {
@@ -379,8 +389,12 @@ void StartupTest::passwordEntryAndPrompt() {
     QCOMPARE(app.passwordFlag(), entryAfter);
     QCOMPARE(DB_PAS, dbPas);
     QCOMPARE(PAS_RESULT, !prompted ? 0 : result == StartResult::Running ? 55 : 13);
-    // The backup copy of this start is made before the password is asked for.
-    QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
+    // The backup copy of this start is kept once the password has opened it; a start that
+    // ends at the prompt keeps none, and nothing is left of the unchecked copy.
+    if (result == StartResult::Running)
+        QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
+    else
+        QVERIFY(QDir(app.path(QStringLiteral("Back Up"))).isEmpty());
     if (result == StartResult::Running) {
         QVERIFY(shownMainWindow());
         QCOMPARE(visibleWindows().size(), 1);

@@ -349,6 +349,7 @@ void TestStorageFaults::damagedOrForeignDatabase_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("promptAtStart");
+    QTest::addColumn<bool>("refused");
 
     QTemporaryDir dir;
     auto schedule = [&](const QString& password) {
@@ -378,20 +379,25 @@ void TestStorageFaults::damagedOrForeignDatabase_data() {
     for (char& c : noise)
         c = char(QRandomGenerator::global()->bounded(256));
 
-    QTest::newRow("empty file") << QByteArray() << QString() << false;
+    // A database without the schedule table is refused at once.
+    QTest::newRow("empty file") << QByteArray() << QString() << false << true;
     // A file shorter than its header says does not open at all.
-    QTest::newRow("plain file cut in half") << plain.left(plain.size() / 2) << QString() << true;
+    QTest::newRow("plain file cut in half")
+        << plain.left(plain.size() / 2) << QString() << true << false;
     QTest::newRow("encrypted file cut in half")
-        << encrypted.left(encrypted.size() / 2) << QStringLiteral("secret") << true;
-    QTest::newRow("text file") << QByteArray("KDATA\r\nnot a database\r\n") << QString() << true;
-    QTest::newRow("random bytes") << noise << QString() << true;
-    QTest::newRow("another program's database") << fileBytes(otherPath) << QString() << false;
+        << encrypted.left(encrypted.size() / 2) << QStringLiteral("secret") << true << false;
+    QTest::newRow("text file") << QByteArray("KDATA\r\nnot a database\r\n") << QString() << true
+                               << false;
+    QTest::newRow("random bytes") << noise << QString() << true << false;
+    QTest::newRow("another program's database")
+        << fileBytes(otherPath) << QString() << false << true;
 }
 
 void TestStorageFaults::damagedOrForeignDatabase() {
     QFETCH(QByteArray, content);
     QFETCH(QString, password);
     QFETCH(bool, promptAtStart);
+    QFETCH(bool, refused);
     AppDirFixture app(AppDirFixture::Database::None);
     {
         QFile file(app.databasePath());
@@ -399,12 +405,19 @@ void TestStorageFaults::damagedOrForeignDatabase() {
         QCOMPARE(file.write(content), content.size());
     }
     MessageBoxScript boxes;
+    if (refused)
+        boxes.expect(QStringLiteral("「KDATA.mdb」はミルテ手帳のスケジュール帳ではありません。\r\n"
+                                    "このファイルには何も書き込まずに終了します。"),
+                     QMessageBox::Warning, QStringLiteral("エラー"));
 
-    // Start-up shows the password prompt, or the main window, and no failure.
+    // Start-up shows the password prompt, or the main window, or refuses a database that is
+    // not a schedule book; there is no failure.
     bool promptShown = false;
     const StartResult result = startCancellingThePrompt(app.executablePath(), &promptShown);
+    QVERIFY(boxes.verifyAllShown());
     QCOMPARE(promptShown, promptAtStart);
-    QCOMPARE(result, promptAtStart ? StartResult::Ended : StartResult::Running);
+    QCOMPARE(result, promptAtStart || refused ? StartResult::Ended : StartResult::Running);
+    QVERIFY(QDir(app.path(QStringLiteral("Back Up"))).isEmpty());
 
     // The entry window has no record to show: the add and save messages, and every later
     // command that would store says that it could not.

@@ -1,15 +1,19 @@
 #include "app/Startup.h"
 
-#include "app/BackupCopy.h"
 #include "app/Globals.h"
+#include "app/InstanceLock.h"
 #include "app/PasswordFlag.h"
+#include "app/StartupBackup.h"
 #include "app/StartupFailure.h"
 #include "store/Database.h"
+#include "store/FileCheck.h"
 #include "store/QueryCatalogue.h"
+#include "store/StoreError.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
 #include "windows/password/DB_PASWARD.h"
+#include "windows/password/RestoreOffer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,6 +63,16 @@ void createBackupFolder() {
         throw app::StartupFailure(QStringLiteral("cannot create ") + BACKUP_PATH);
 }
 
+// A missing database can be put back from its newest backup; otherwise start-up cannot go on.
+void requireDatabaseFile() {
+    // A link that points nowhere counts as missing; anything else is for the copy to judge.
+    if (QFileInfo::exists(DB_NAME))
+        return;
+    if (restore_offer::offerNewestCopy(restore_offer::Finding::Missing, std::nullopt) !=
+        restore_offer::Outcome::Restored)
+        throw app::StartupFailure(QStringLiteral("no database at ") + DB_NAME);
+}
+
 // Shows the password prompt and runs the window events until it reports an outcome. False
 // when the user cancelled.
 bool waitForPassword() {
@@ -75,8 +89,24 @@ bool waitForPassword() {
     }
 }
 
-void showMainWindow() {
-    ui::showWindowNormal<S_MAIN>();
+// Shows the main window, which holds the lock of this program from now on: the lock goes when
+// the main window does, and with it the program.
+void showMainWindow(std::unique_ptr<app::InstanceLock> lock) {
+    lock->setParent(ui::showWindowNormal<S_MAIN>());
+    lock.release();
+}
+
+void tellAlreadyRunning() {
+    ui::messageBox(QMessageBox::Information, ui::APP_TITLE,
+                   QStringLiteral("ミルテ手帳は既に起動しています。"));
+}
+
+// An unencrypted file that the empty password does not open is damaged: no password would
+// open it. When its newest backup opens without one, that copy is offered at once.
+bool restoredDamagedPlainFile() {
+    return store::looksUnencrypted(DB_NAME) &&
+           restore_offer::offerNewestCopy(restore_offer::Finding::Damaged, QString()) ==
+               restore_offer::Outcome::Restored;
 }
 
 } // namespace
@@ -85,16 +115,26 @@ StartResult Main(const QString& executablePath) {
     HoldQuitOnLastWindowClosed hold;
     try {
         setApplicationPaths(executablePath);
+        // A second program on the same schedule book must not copy, check or prompt.
+        auto lock = std::make_unique<app::InstanceLock>(APP_PATH);
+        if (!lock->acquired()) {
+            tellAlreadyRunning();
+            return StartResult::Ended;
+        }
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();
-        app::refreshBackupCopy(APP_PATH + QStringLiteral("/KDATA.mdb"), BACKUP_PATH);
+        requireDatabaseFile();
+        app::StartupBackup backup(BACKUP_PATH);
+        backup.take(DB_NAME);
         DB_CHECK();
         if (app::readPasswordFlag() != QStringLiteral("ERROR")) {
             if (!waitForPassword())
                 return StartResult::Ended;
         }
-        showMainWindow();
+        if (!backup.settle(DB_NAME, DB_PAS))
+            return StartResult::Ended;
+        showMainWindow(std::move(lock));
         return StartResult::Running;
     } catch (const std::exception&) {
         ui::messageBox(QMessageBox::NoIcon, ui::APP_TITLE, startupFailureText);
@@ -107,7 +147,9 @@ void DB_CHECK() {
     DB_NAME = APP_PATH + QStringLiteral("/KDATA.mdb");
     try {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
-    } catch (const std::exception&) {
+    } catch (const store::StoreError& e) {
+        if (e.kind() != store::StoreError::Kind::FileInUse && restoredDamagedPlainFile())
+            return;
         // Protected, damaged or locked: from now on every start asks for the password.
         app::writePasswordFlag();
     }

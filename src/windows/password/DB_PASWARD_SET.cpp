@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/PasswordFlag.h"
+#include "store/BackupFolder.h"
 #include "store/DataConnection.h"
 #include "store/StoreError.h"
 #include "ui/Failure.h"
@@ -155,6 +156,10 @@ void DB_PASWARD_SET::change() {
             app::writePasswordFlag();
             changePassword(*Data1, oldPassword, newPassword);
             DB_PAS = newPassword;
+            // The backups hold the same entries: they take the new password too, so that no
+            // copy stays readable with the old one or with none.
+            if (!BACKUP_PATH.isEmpty())
+                store::BackupFolder(BACKUP_PATH).changePasswords(oldPassword, newPassword);
         },
         [] { ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE, notChangedText); });
     if (!changed)
