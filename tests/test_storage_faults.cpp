@@ -160,6 +160,7 @@ private slots:
     void saveOnAFileSystemThatRunsOutOfRoom();
     void readOnlyDatabase();
     void databaseLockedByAnotherProcess();
+    void lockedDatabaseIsInUseNotAWrongPassword();
     void damagedOrForeignDatabase_data();
     void damagedOrForeignDatabase();
 };
@@ -343,6 +344,42 @@ void TestStorageFaults::databaseLockedByAnotherProcess() {
     form = EntryForm::open();
     QVERIFY(boxes.verifyAllShown());
     QCOMPARE(form.currentId(), ids[0]);
+}
+
+void TestStorageFaults::lockedDatabaseIsInUseNotAWrongPassword() {
+    // The holder takes its lock without a key, so the file is a plain one; the prompt asks all
+    // the same, as the settings entry says.
+    AppDirFixture app;
+    fixtures::insertRecords(app.databasePath(), {}, RECORDS);
+    app.setPasswordFlag(QStringLiteral("1"));
+    QDir().mkpath(app.path(QStringLiteral("Back Up")));
+    QVERIFY(QFile::copy(app.databasePath(), app.backupCopyPath()));
+    const QByteArray backup = fileBytes(app.backupCopyPath());
+    LockHolder other(app.databasePath());
+    QVERIFY(other.held());
+    MessageBoxScript boxes;
+    boxes.expect(QStringLiteral("「KDATA.mdb」は他のプログラムが使用中のため開けません。\r\n"
+                                "そのプログラムを終了してから、もう一度お試しください。"),
+                 QMessageBox::Warning, QStringLiteral("エラー"));
+
+    // The right (empty) password given while the file is held: the file is in use, the
+    // password is not wrong; the user gives up.
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* prompt = static_cast<DB_PASWARD*>(shownWindowOf(DB_PASWARD::staticMetaObject))) {
+            user.stop();
+            QTest::mouseClick(prompt->Command1, Qt::LeftButton);
+            QTest::mouseClick(prompt->Command2, Qt::LeftButton);
+        }
+    });
+    user.start();
+    QCOMPARE(Main(app.executablePath()), StartResult::Ended);
+    QVERIFY(boxes.verifyAllShown());
+    // No copy could be taken: the previous one stays as it was.
+    QCOMPARE(fileBytes(app.backupCopyPath()), backup);
+    QCOMPARE(QDir(app.path(QStringLiteral("Back Up"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("KDATA.mdb")});
 }
 
 void TestStorageFaults::damagedOrForeignDatabase_data() {
