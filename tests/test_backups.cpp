@@ -97,7 +97,7 @@ void damage(const QString& path, Damage how, const QString& scratch) {
                      QFile::encodeName(path).constData()) == 0);
 }
 
-void fillBook(const AppDirFixture& app) {
+void fillBook(const QString& path, const QString& password) {
     QVector<fixtures::Record> records;
     for (int i = 0; i < 300; ++i)
         records.append({QDate(2026, 1, 1).addDays(i),
@@ -105,7 +105,11 @@ void fillBook(const AppDirFixture& app) {
                         {},
                         {},
                         secretText + QString(300, QChar(u'文'))});
-    fixtures::insertRecords(app.databasePath(), app.password(), records);
+    fixtures::insertRecords(path, password, records);
+}
+
+void fillBook(const AppDirFixture& app) {
+    fillBook(app.databasePath(), app.password());
 }
 
 // Starts the program as the user does: the password typed when the prompt asks, then キャンセル
@@ -154,6 +158,8 @@ private slots:
     void secondProgramOnTheSameDirectoryEndsAtOnce();
     void staleLockOfAKilledProgramIsTakenOver();
     void tableWithDuplicateIdsIsRefused();
+    void staleJournalBesideAFileRestoredByHand();
+    void restoreMovesTheJournalAsideWithTheDamagedFile();
     void symbolicLinkAsDatabaseThroughAPasswordChange();
     void symbolicLinkPlantedAsTheTemporaryCopy();
 };
@@ -446,6 +452,61 @@ void TestBackups::tableWithDuplicateIdsIsRefused() {
     QCOMPARE(fileBytes(app.databasePath()), bytes);
     QVERIFY(namesIn(app.path(QStringLiteral("Back Up"))).isEmpty());
     QVERIFY(!app.passwordFlag().isValid());
+}
+
+void TestBackups::staleJournalBesideAFileRestoredByHand() {
+    AppDirFixture app(Database::None);
+    QTemporaryDir work;
+    // A crash in the middle of a save left the file and its journal.
+    fixtures::crashInTheMiddleOfASave(work.path(), app.databasePath(), {});
+    const QString journal = app.databasePath() + QStringLiteral("-journal");
+    QVERIFY(QFileInfo::exists(journal));
+    // The user copies a good backup of another book over KDATA.mdb and leaves the journal.
+    const QString good = work.filePath(QStringLiteral("good.mdb"));
+    fixtures::createDatabase(good);
+    fillBook(good, {});
+    QVERIFY(QFile::remove(app.databasePath()));
+    QVERIFY(QFile::copy(good, app.databasePath()));
+    QDir().mkpath(app.path(QStringLiteral("Back Up")));
+    QVERIFY(QFile::copy(app.databasePath(), app.backupCopyPath()));
+    const QByteArray backup = fileBytes(app.backupCopyPath());
+
+    // Starting rolls the stale journal back into the restored file, as any reader would; here
+    // that brings back the crashed book. Whatever it turns the file into, the backup of the
+    // restored book is not lost, and only a copy that passes its check is kept as good.
+    MessageBoxScript boxes;
+    QCOMPARE(start(app, QString()), StartResult::Running);
+    QVERIFY(!QFileInfo::exists(journal));
+    const QStringList copies =
+        store::BackupFolder(app.path(QStringLiteral("Back Up"))).goodCopies();
+    bool backupKept = false;
+    for (const QString& copy : copies) {
+        QCOMPARE(integrityOf(copy, {}), QStringLiteral("ok"));
+        backupKept = backupKept || fileBytes(copy) == backup;
+    }
+    QVERIFY(backupKept);
+    QCOMPARE(integrityOf(app.databasePath(), {}), QStringLiteral("ok"));
+}
+
+void TestBackups::restoreMovesTheJournalAsideWithTheDamagedFile() {
+    AppDirFixture app;
+    fillBook(app);
+    store::BackupFolder backups(app.path(QStringLiteral("Back Up")));
+    QDir().mkpath(backups.folder());
+    QVERIFY(QFile::copy(app.databasePath(), app.backupCopyPath()));
+    const QString journal = app.databasePath() + QStringLiteral("-journal");
+    writeFile(journal, "a journal of the damaged file");
+    writeFile(app.databasePath(), "the damaged file");
+
+    const QDateTime now(QDate(2026, 12, 13), QTime(9, 30, 12));
+    const QString aside = store::restoreNewestCopy(backups, app.databasePath(), now);
+
+    QCOMPARE(aside, app.path(QStringLiteral("KDATA-20261213-093012-damaged.mdb")));
+    QCOMPARE(fileBytes(aside), QByteArray("the damaged file"));
+    QCOMPARE(fileBytes(aside + QStringLiteral("-journal")),
+             QByteArray("a journal of the damaged file"));
+    QVERIFY(!QFileInfo::exists(journal));
+    QCOMPARE(fileBytes(app.databasePath()), fileBytes(app.backupCopyPath()));
 }
 
 void TestBackups::symbolicLinkAsDatabaseThroughAPasswordChange() {

@@ -111,37 +111,6 @@ private:
     int windowsBeside_ = 0;
 };
 
-// Leaves at `databasePath` what a crash in the middle of a large save leaves: a database file
-// already holding pages of the uncommitted change, and the hot journal beside it. Returns the
-// committed content of the file.
-QByteArray crashInTheMiddleOfASave(const QString& workDir, const QString& databasePath,
-                                   const QString& password) {
-    const QString work = workDir + QStringLiteral("/work.mdb");
-    fixtures::createDatabase(work, password);
-    fixtures::insertRecords(work, password,
-                            {{QDate(1999, 11, 27),
-                              QStringLiteral("会議"),
-                              QStringLiteral("仕事"),
-                              {},
-                              QStringLiteral("確定した予定")}});
-    const QByteArray committed = fileBytes(work);
-
-    auto db = store::Database::open(work, password);
-    // A small page cache makes the change spill into the database file before its commit.
-    db->exec(QStringLiteral("PRAGMA cache_size=10"));
-    db->exec(QStringLiteral("BEGIN"));
-    store::Statement insert =
-        db->prepare(QStringLiteral("INSERT INTO スケジュール帳 (スケジュール) VALUES (?)"));
-    for (int i = 0; i < 300; ++i) {
-        insert.reset();
-        insert.bind(1, QString(2000, QChar(u'未')));
-        insert.step();
-    }
-    QFile::copy(work, databasePath);
-    QFile::copy(work + QStringLiteral("-journal"), databasePath + QStringLiteral("-journal"));
-    return committed;
-}
-
 QString integrityCheck(const QString& path, const QString& password) {
     auto db = store::Database::open(path, password);
     store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
@@ -413,7 +382,8 @@ void StartupTest::backupCopyHoldsNoUncommittedChange() {
     QFETCH(QString, password);
     AppDirFixture app(Database::None);
     QTemporaryDir work;
-    const QByteArray committed = crashInTheMiddleOfASave(work.path(), app.databasePath(), password);
+    const QByteArray committed =
+        fixtures::crashInTheMiddleOfASave(work.path(), app.databasePath(), password);
     const QString journal = app.databasePath() + QStringLiteral("-journal");
     QVERIFY(QFileInfo(journal).size() > 0);
     QVERIFY(fileBytes(app.databasePath()) != committed);
