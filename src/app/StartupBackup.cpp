@@ -21,6 +21,7 @@ StartupBackup::~StartupBackup() {
 
 void StartupBackup::take(const QString& databasePath) {
     try {
+        folder_.removeLeftovers();
         folder_.takePendingCopy(databasePath);
     } catch (const store::StoreError& e) {
         throw StartupFailure(e.message());

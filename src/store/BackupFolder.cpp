@@ -53,7 +53,6 @@ bool opensWith(const QString& path, const QString& password) {
 // readable without it is deleted.
 void bringToNewPassword(const QString& copy, const QString& oldPassword,
                         const QString& newPassword) {
-    removePasswordChangeLeftovers(copy);
     const qint64 changed = files::modifiedNs(copy);
     std::unique_ptr<Database> db;
     try {
@@ -127,6 +126,12 @@ void BackupFolder::discardPending() {
     QFile::remove(pendingPath());
 }
 
+void BackupFolder::removeLeftovers() {
+    discardPending();
+    for (const QString& copy : goodCopies() + failedCopies())
+        removePasswordChangeLeftovers(copy);
+}
+
 QStringList BackupFolder::goodCopies() const {
     // Names sort by their date and time.
     QStringList dated;
@@ -168,7 +173,7 @@ void BackupFolder::deleteOldest(QStringList copies, int kept) {
 }
 
 void BackupFolder::changePasswords(const QString& oldPassword, const QString& newPassword) {
-    discardPending();
+    removeLeftovers();
     for (const QString& copy : goodCopies() + failedCopies())
         bringToNewPassword(copy, oldPassword, newPassword);
 }

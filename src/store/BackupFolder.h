@@ -40,6 +40,8 @@ public:
     // check; the oldest such copies beyond the kept number are deleted.
     void keepPendingAside(const QDateTime& now);
     void discardPending();
+    // Removes what a copy or a password change cut short by a killed process left behind.
+    void removeLeftovers();
 
     // Every good copy, newest first.
     QStringList goodCopies() const;
