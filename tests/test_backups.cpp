@@ -497,6 +497,8 @@ void TestBackups::restoreMovesTheJournalAsideWithTheDamagedFile() {
     const QString journal = app.databasePath() + QStringLiteral("-journal");
     writeFile(journal, "a journal of the damaged file");
     writeFile(app.databasePath(), "the damaged file");
+    QVERIFY(QFile::setPermissions(app.databasePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ReadGroup | QFile::ReadOther));
 
     const QDateTime now(QDate(2026, 12, 13), QTime(9, 30, 12));
     const QString aside = store::restoreNewestCopy(backups, app.databasePath(), now);
@@ -507,6 +509,8 @@ void TestBackups::restoreMovesTheJournalAsideWithTheDamagedFile() {
              QByteArray("a journal of the damaged file"));
     QVERIFY(!QFileInfo::exists(journal));
     QCOMPARE(fileBytes(app.databasePath()), fileBytes(app.backupCopyPath()));
+    QCOMPARE(QFileInfo(app.databasePath()).permissions() & QFileDevice::Permissions(0x7077),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 void TestBackups::symbolicLinkAsDatabaseThroughAPasswordChange() {

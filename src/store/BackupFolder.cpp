@@ -187,6 +187,9 @@ QString restoreNewestCopy(BackupFolder& backups, const QString& databasePath,
     const QFileInfo info(target);
     const QString restoring = target + QStringLiteral(".restoring");
     files::copyFileDurably(source, restoring);
+    // The restored file takes the place of the old one, so it gets its permissions too.
+    if (info.exists())
+        QFile::setPermissions(restoring, info.permissions());
 
     const QString aside = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
                           QLatin1Char('-') + stampOf(now) + QStringLiteral("-damaged.") +
