@@ -8,6 +8,7 @@
 #include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/Dialect.h"
+#include "store/Files.h"
 #include "store/QueryCatalogue.h"
 #include "store/StoreError.h"
 #include "ui/ActivationTracker.h"
@@ -114,6 +115,9 @@ void WindowOperations::measureStartup(Table& table) {
     const QString rawCopy = BACKUP_PATH + QStringLiteral("/raw-copy.mdb");
     for (int run = 0; run < runs_; ++run) {
         closeAllWindows();
+        // A changed book, as after a day's work: start-up copies and checks it (an unchanged
+        // one is not copied again).
+        store::files::setModifiedNs(databasePath_, QDateTime::currentMSecsSinceEpoch() * 1000000);
         // The password is given as soon as the prompt asks, so that start-up checks the copy
         // it took with it, as it does for the user.
         QTimer::singleShot(0, [this] {

@@ -22,7 +22,8 @@ StartupBackup::~StartupBackup() {
 void StartupBackup::take(const QString& databasePath) {
     try {
         folder_.removeLeftovers();
-        folder_.takePendingCopy(databasePath);
+        if (!folder_.newestIsCurrent(databasePath))
+            folder_.takePendingCopy(databasePath);
     } catch (const store::StoreError& e) {
         throw StartupFailure(e.message());
     }

@@ -14,8 +14,9 @@ public:
     StartupBackup(const StartupBackup&) = delete;
     StartupBackup& operator=(const StartupBackup&) = delete;
 
-    // Copies the database. A file another program holds for writing all along is not copied:
-    // the previous copies stay. Throws StartupFailure when the copy cannot be made.
+    // Copies the database, unless the newest good copy already holds it as it is. A file
+    // another program holds for writing all along is not copied: the previous copies stay. Throws
+    // StartupFailure when the copy cannot be made.
     void take(const QString& databasePath);
 
     // Checks the copy with the password that opened the database: a whole schedule book

@@ -94,6 +94,11 @@ bool BackupFolder::takePendingCopy(const QString& databasePath) {
     return copyUnderSharedLock(databasePath, pendingPath());
 }
 
+bool BackupFolder::newestIsCurrent(const QString& databasePath) const {
+    const QString newest = path(NEWEST);
+    return QFileInfo(newest).isFile() && sameCopy(newest, databasePath);
+}
+
 QString BackupFolder::datedName(const QString& copy) const {
     const QString stamp = stampOf(files::modifiedAt(copy));
     QString name = path(BASE + QLatin1Char('-') + stamp + QStringLiteral(".mdb"));

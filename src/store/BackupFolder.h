@@ -32,6 +32,9 @@ public:
     // False when another process held the file for writing all along: no copy is taken.
     // Throws StoreError when the copy cannot be made.
     bool takePendingCopy(const QString& databasePath);
+    // True when the newest good copy is the database as it is now (same size and time of
+    // change): a new copy would be the same and is not taken.
+    bool newestIsCurrent(const QString& databasePath) const;
     // Makes the checked pending copy the newest good copy. The previous newest copy goes
     // under its date and time, unless it is the same as the new one (same size and time of
     // change), and the oldest copies beyond the kept number are deleted. Throws StoreError.

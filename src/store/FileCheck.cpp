@@ -63,6 +63,9 @@ bool holdsScheduleTable(Database& db) {
 FileCheck checkFile(const QString& path, const QString& password) {
     try {
         auto db = Database::open(path, password, {.readOnly = true});
+        // Read through a memory map where the file allows it (an unencrypted one): the check
+        // then reads the pages without copying each one.
+        db->exec(QStringLiteral("PRAGMA mmap_size=%1").arg(qint64(1) << 40));
         Statement check = db->prepare(QStringLiteral("PRAGMA quick_check"));
         if (!check.step() || check.column(0).toString() != QStringLiteral("ok"))
             return FileCheck::Damaged;

@@ -14,7 +14,8 @@ struct Query {
     QVariantList values;
 
     Query() = default;
-    Query(QString text, QVariantList values = {}) : text(std::move(text)), values(std::move(values)) {}
+    Query(QString text, QVariantList values = {})
+        : text(std::move(text)), values(std::move(values)) {}
     Query(const char* text) : text(QString::fromUtf8(text)) {}
     bool isEmpty() const { return text.isEmpty(); }
     friend bool operator==(const Query&, const Query&) = default;
