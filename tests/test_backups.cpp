@@ -128,20 +128,8 @@ QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString integrityOf(const QString& path, const QString& password) {
-    auto db = store::Database::open(path, password);
-    store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
-    return check.step() ? check.column(0).toString() : QString();
-}
-
-bool opensWith(const QString& path, const QString& password) {
-    try {
-        store::Database::open(path, password);
-        return true;
-    } catch (const store::StoreError&) {
-        return false;
-    }
-}
+using fixtures::integrityCheck;
+using fixtures::opensWith;
 
 } // namespace
 
@@ -227,7 +215,7 @@ void TestBackups::damagedDatabaseIsOfferedItsNewestCopy() {
     if (restore) {
         QCOMPARE(result, StartResult::Running);
         QCOMPARE(fileBytes(app.databasePath()), good);
-        QCOMPARE(integrityOf(app.databasePath(), app.password()), QStringLiteral("ok"));
+        QCOMPARE(integrityCheck(app.databasePath(), app.password()), QStringLiteral("ok"));
         const QStringList aside =
             QDir(app.dir()).entryList({QStringLiteral("KDATA-*-damaged.mdb")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
@@ -308,7 +296,7 @@ void TestBackups::generationsAreKeptAndPruned() {
         const int startIndex = 19 - i;
         QCOMPARE(store::files::modifiedAt(copies[i]), changes[startIndex]);
         QCOMPARE(fixtures::storedIds(copies[i], {}).size(), startIndex + 1);
-        QCOMPARE(integrityOf(copies[i], {}), QStringLiteral("ok"));
+        QCOMPARE(integrityCheck(copies[i], {}), QStringLiteral("ok"));
     }
     for (int i = 1; i < copies.size(); ++i)
         QVERIFY2(QRegularExpression(QStringLiteral("^KDATA-\\d{8}-\\d{6}\\.mdb$"))
@@ -336,7 +324,7 @@ void TestBackups::copiesTakenWhileAnotherProcessSavesAreWhole() {
         if (!backups.takePendingCopy(app.databasePath()))
             continue;
         ++taken;
-        QCOMPARE(integrityOf(backups.pendingPath(), {}), QStringLiteral("ok"));
+        QCOMPARE(integrityCheck(backups.pendingPath(), {}), QStringLiteral("ok"));
         // Room for the saves between the copies; what the saver reports is read meanwhile.
         saver.waitForReadyRead(100);
     }
@@ -384,7 +372,7 @@ void TestBackups::backupsTakeEveryNewPassword() {
         for (const QString& copy : copies) {
             QVERIFY2(opensWith(copy, next), qPrintable(copy));
             QVERIFY2(!opensWith(copy, current), qPrintable(copy));
-            QCOMPARE(integrityOf(copy, next), QStringLiteral("ok"));
+            QCOMPARE(integrityCheck(copy, next), QStringLiteral("ok"));
         }
         QCOMPARE(namesIn(folder).size(), 3);
         // With a password, no file of the folder holds an entry in the clear.
@@ -481,11 +469,11 @@ void TestBackups::staleJournalBesideAFileRestoredByHand() {
         store::BackupFolder(app.path(QStringLiteral("Back Up"))).goodCopies();
     bool backupKept = false;
     for (const QString& copy : copies) {
-        QCOMPARE(integrityOf(copy, {}), QStringLiteral("ok"));
+        QCOMPARE(integrityCheck(copy, {}), QStringLiteral("ok"));
         backupKept = backupKept || fileBytes(copy) == backup;
     }
     QVERIFY(backupKept);
-    QCOMPARE(integrityOf(app.databasePath(), {}), QStringLiteral("ok"));
+    QCOMPARE(integrityCheck(app.databasePath(), {}), QStringLiteral("ok"));
 }
 
 void TestBackups::restoreMovesTheJournalAsideWithTheDamagedFile() {

@@ -111,11 +111,7 @@ private:
     int windowsBeside_ = 0;
 };
 
-QString integrityCheck(const QString& path, const QString& password) {
-    auto db = store::Database::open(path, password);
-    store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
-    return check.step() ? check.column(0).toString() : QString();
-}
+using fixtures::integrityCheck;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // gets the window's own message, the file holds the old record or the new one and is never
 // damaged or overwritten by the program, and the program goes on.
 #include "FaultyVfs.h"
+#include "PasswordPromptUser.h"
 #include "test_entry_window_form.h"
 
 #include "app/Startup.h"
@@ -35,11 +36,7 @@ const QVector<fixtures::Record> RECORDS = {
     {QDate(2026, 3, 2), "出張", "", "大阪", "新幹線"},
 };
 
-QString integrityOf(const QString& path, const QString& password) {
-    auto db = store::Database::open(path, password);
-    store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
-    return check.step() ? check.column(0).toString() : QString();
-}
+const auto integrityOf = fixtures::integrityCheck;
 
 // Makes a file read-only for this process, whoever it runs as: root writes through the file's
 // permissions, but not through the file system's immutable flag.
@@ -364,17 +361,9 @@ void TestStorageFaults::lockedDatabaseIsInUseNotAWrongPassword() {
 
     // The right (empty) password given while the file is held: the file is in use, the
     // password is not wrong; the user gives up.
-    QTimer user;
-    user.setInterval(10);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (auto* prompt = static_cast<DB_PASWARD*>(shownWindowOf(DB_PASWARD::staticMetaObject))) {
-            user.stop();
-            QTest::mouseClick(prompt->Command1, Qt::LeftButton);
-            QTest::mouseClick(prompt->Command2, Qt::LeftButton);
-        }
-    });
-    user.start();
+    PromptUser user({Try{QString()}});
     QCOMPARE(Main(app.executablePath()), StartResult::Ended);
+    QVERIFY(user.sawPrompt());
     QVERIFY(boxes.verifyAllShown());
     // No copy could be taken: the previous one stays as it was.
     QCOMPARE(fileBytes(app.backupCopyPath()), backup);

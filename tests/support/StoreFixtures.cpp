@@ -6,6 +6,7 @@
 #include "store/Dates.h"
 #include "store/ScheduleTable.h"
 #include "store/Statement.h"
+#include "store/StoreError.h"
 
 #include <QFile>
 
@@ -64,6 +65,21 @@ QVector<qint64> storedIds(const QString& path, const QString& password) {
     while (s.step())
         ids.append(s.columnInt64(0));
     return ids;
+}
+
+QString integrityCheck(const QString& path, const QString& password) {
+    auto db = store::Database::open(path, password);
+    store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
+    return check.step() ? check.column(0).toString() : QString();
+}
+
+bool opensWith(const QString& path, const QString& password) {
+    try {
+        store::Database::open(path, password);
+        return true;
+    } catch (const store::StoreError&) {
+        return false;
+    }
 }
 
 QByteArray crashInTheMiddleOfASave(const QString& workDir, const QString& databasePath,

@@ -28,6 +28,10 @@ QVariantList storedRecord(const QString& path, const QString& password, qint64 i
 // committed content of the file. `workDir` receives the file the save ran on.
 QByteArray crashInTheMiddleOfASave(const QString& workDir, const QString& databasePath,
                                    const QString& password);
+// The result of PRAGMA integrity_check on the file ("ok" when it is whole).
+QString integrityCheck(const QString& path, const QString& password);
+// Whether the file opens with the password.
+bool opensWith(const QString& path, const QString& password);
 // The IDs of all records in ID order.
 QVector<qint64> storedIds(const QString& path, const QString& password);
 
