@@ -8,8 +8,8 @@
 #include "StoreFixtures.h"
 #include "Typing.h"
 
-#include "app/Globals.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
 #include "store/BackupFolder.h"
 #include "store/Database.h"
 #include "store/FileCheck.h"
@@ -137,22 +137,22 @@ class TestBackups : public QObject {
     Q_OBJECT
 
 private slots:
-    void damagedDatabaseIsOfferedItsNewestCopy_data();
-    void damagedDatabaseIsOfferedItsNewestCopy();
-    void missingDatabaseIsOfferedItsNewestCopy();
-    void generationsAreKeptAndPruned();
-    void copiesTakenWhileAnotherProcessSavesAreWhole();
-    void backupsTakeEveryNewPassword();
-    void secondProgramOnTheSameDirectoryEndsAtOnce();
-    void staleLockOfAKilledProgramIsTakenOver();
-    void tableWithDuplicateIdsIsRefused();
-    void staleJournalBesideAFileRestoredByHand();
-    void restoreMovesTheJournalAsideWithTheDamagedFile();
-    void symbolicLinkAsDatabaseThroughAPasswordChange();
-    void symbolicLinkPlantedAsTheTemporaryCopy();
+    void testDamagedDatabaseIsOfferedItsNewestCopy_data();
+    void testDamagedDatabaseIsOfferedItsNewestCopy();
+    void testMissingDatabaseIsOfferedItsNewestCopy();
+    void testGenerationsAreKeptAndPruned();
+    void testCopiesTakenWhileAnotherProcessSavesAreWhole();
+    void testBackupsTakeEveryNewPassword();
+    void testSecondProgramOnTheSameDirectoryEndsAtOnce();
+    void testStaleLockOfAKilledProgramIsTakenOver();
+    void testTableWithDuplicateIdsIsRefused();
+    void testStaleJournalBesideAFileRestoredByHand();
+    void testRestoreMovesTheJournalAsideWithTheDamagedFile();
+    void testSymbolicLinkAsDatabaseThroughAPasswordChange();
+    void testSymbolicLinkPlantedAsTheTemporaryCopy();
 };
 
-void TestBackups::damagedDatabaseIsOfferedItsNewestCopy_data() {
+void TestBackups::testDamagedDatabaseIsOfferedItsNewestCopy_data() {
     QTest::addColumn<Database>("kind");
     QTest::addColumn<int>("how");
     QTest::addColumn<bool>("restore");
@@ -171,7 +171,7 @@ void TestBackups::damagedDatabaseIsOfferedItsNewestCopy_data() {
     }
 }
 
-void TestBackups::damagedDatabaseIsOfferedItsNewestCopy() {
+void TestBackups::testDamagedDatabaseIsOfferedItsNewestCopy() {
     QFETCH(Database, kind);
     QFETCH(int, how);
     QFETCH(bool, restore);
@@ -228,7 +228,7 @@ void TestBackups::damagedDatabaseIsOfferedItsNewestCopy() {
     }
 }
 
-void TestBackups::missingDatabaseIsOfferedItsNewestCopy() {
+void TestBackups::testMissingDatabaseIsOfferedItsNewestCopy() {
     AppDirFixture app(Database::Encrypted);
     fillBook(app);
     {
@@ -263,7 +263,7 @@ void TestBackups::missingDatabaseIsOfferedItsNewestCopy() {
     QCOMPARE(fileBytes(app.backupCopyPath()), good);
 }
 
-void TestBackups::generationsAreKeptAndPruned() {
+void TestBackups::testGenerationsAreKeptAndPruned() {
     AppDirFixture app;
     MessageBoxScript boxes;
     const QString folder = app.path(QStringLiteral("Back Up"));
@@ -306,7 +306,7 @@ void TestBackups::generationsAreKeptAndPruned() {
     QCOMPARE(QFileInfo(copies[0]).fileName(), QStringLiteral("KDATA.mdb"));
 }
 
-void TestBackups::copiesTakenWhileAnotherProcessSavesAreWhole() {
+void TestBackups::testCopiesTakenWhileAnotherProcessSavesAreWhole() {
     AppDirFixture app;
     fillBook(app);
     const QString driver =
@@ -336,7 +336,7 @@ void TestBackups::copiesTakenWhileAnotherProcessSavesAreWhole() {
     QVERIFY2(saved.count("done") > 0, (saved + saver.readAllStandardError()).constData());
 }
 
-void TestBackups::backupsTakeEveryNewPassword() {
+void TestBackups::testBackupsTakeEveryNewPassword() {
     AppDirFixture app;
     fillBook(app);
     const QString folder = app.path(QStringLiteral("Back Up"));
@@ -384,7 +384,7 @@ void TestBackups::backupsTakeEveryNewPassword() {
     }
 }
 
-void TestBackups::secondProgramOnTheSameDirectoryEndsAtOnce() {
+void TestBackups::testSecondProgramOnTheSameDirectoryEndsAtOnce() {
     AppDirFixture app;
     QLockFile running(app.path(QStringLiteral("mirte.lock")));
     QVERIFY(running.tryLock(0));
@@ -406,7 +406,7 @@ void TestBackups::secondProgramOnTheSameDirectoryEndsAtOnce() {
     QVERIFY(second.tryLock(0));
 }
 
-void TestBackups::staleLockOfAKilledProgramIsTakenOver() {
+void TestBackups::testStaleLockOfAKilledProgramIsTakenOver() {
     AppDirFixture app;
     // A program that took the lock and was killed before it could let it go.
     const pid_t child = ::fork();
@@ -422,7 +422,7 @@ void TestBackups::staleLockOfAKilledProgramIsTakenOver() {
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
 }
 
-void TestBackups::tableWithDuplicateIdsIsRefused() {
+void TestBackups::testTableWithDuplicateIdsIsRefused() {
     AppDirFixture app(Database::None);
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(app.databasePath()).constData(), &db);
@@ -442,7 +442,7 @@ void TestBackups::tableWithDuplicateIdsIsRefused() {
     QVERIFY(!app.passwordFlag().isValid());
 }
 
-void TestBackups::staleJournalBesideAFileRestoredByHand() {
+void TestBackups::testStaleJournalBesideAFileRestoredByHand() {
     AppDirFixture app(Database::None);
     QTemporaryDir work;
     // A crash in the middle of a save left the file and its journal.
@@ -476,7 +476,7 @@ void TestBackups::staleJournalBesideAFileRestoredByHand() {
     QCOMPARE(integrityCheck(app.databasePath(), {}), QStringLiteral("ok"));
 }
 
-void TestBackups::restoreMovesTheJournalAsideWithTheDamagedFile() {
+void TestBackups::testRestoreMovesTheJournalAsideWithTheDamagedFile() {
     AppDirFixture app;
     fillBook(app);
     store::BackupFolder backups(app.path(QStringLiteral("Back Up")));
@@ -501,7 +501,7 @@ void TestBackups::restoreMovesTheJournalAsideWithTheDamagedFile() {
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
-void TestBackups::symbolicLinkAsDatabaseThroughAPasswordChange() {
+void TestBackups::testSymbolicLinkAsDatabaseThroughAPasswordChange() {
     AppDirFixture app(Database::None);
     const QString real = app.path(QStringLiteral("books/KDATA-real.mdb"));
     QDir().mkpath(app.path(QStringLiteral("books")));
@@ -534,7 +534,7 @@ void TestBackups::symbolicLinkAsDatabaseThroughAPasswordChange() {
     QCOMPARE(fixtures::storedIds(app.databasePath(), QStringLiteral("secret")).size(), 1);
 }
 
-void TestBackups::symbolicLinkPlantedAsTheTemporaryCopy() {
+void TestBackups::testSymbolicLinkPlantedAsTheTemporaryCopy() {
     AppDirFixture app;
     const QString victim = app.path(QStringLiteral("victim.txt"));
     writeFile(victim, "someone else's file");

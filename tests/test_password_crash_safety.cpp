@@ -76,7 +76,7 @@ class TestPasswordCrashSafety : public QObject {
 
 private slots:
     void testKilledChangeLeavesAWholeFile();
-    void killedChangeOfTheBackupsLeavesEveryCopyWhole();
+    void testKilledChangeOfTheBackupsLeavesEveryCopyWhole();
 };
 
 void TestPasswordCrashSafety::testKilledChangeLeavesAWholeFile() {
@@ -169,7 +169,7 @@ void TestPasswordCrashSafety::testKilledChangeLeavesAWholeFile() {
              qPrintable(files.join(QLatin1Char(' '))));
 }
 
-void TestPasswordCrashSafety::killedChangeOfTheBackupsLeavesEveryCopyWhole() {
+void TestPasswordCrashSafety::testKilledChangeOfTheBackupsLeavesEveryCopyWhole() {
     const QString driver =
         QCoreApplication::applicationDirPath() + QStringLiteral("/backup_password_driver");
     QVERIFY2(QFileInfo(driver).isExecutable(), qPrintable(driver));

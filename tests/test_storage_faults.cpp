@@ -2,9 +2,9 @@
 // read-only, locked by another process, cut short or not a schedule database at all: the user
 // gets the window's own message, the file holds the old record or the new one and is never
 // damaged or overwritten by the program, and the program goes on.
+#include "EntryWindowDriver.h"
 #include "FaultyVfs.h"
 #include "PasswordPromptUser.h"
-#include "test_entry_window_form.h"
 
 #include "app/Startup.h"
 #include "store/Database.h"
@@ -151,18 +151,18 @@ class TestStorageFaults : public QObject {
 
 private slots:
     void initTestCase() { ui::ActivationTracker::install(); }
-    void saveWhenTheDiskFails_data();
-    void saveWhenTheDiskFails();
-    void addAndCommitWhenTheDiskIsFull();
-    void saveOnAFileSystemThatRunsOutOfRoom();
-    void readOnlyDatabase();
-    void databaseLockedByAnotherProcess();
-    void lockedDatabaseIsInUseNotAWrongPassword();
-    void damagedOrForeignDatabase_data();
-    void damagedOrForeignDatabase();
+    void testSaveWhenTheDiskFails_data();
+    void testSaveWhenTheDiskFails();
+    void testAddAndCommitWhenTheDiskIsFull();
+    void testSaveOnAFileSystemThatRunsOutOfRoom();
+    void testReadOnlyDatabase();
+    void testDatabaseLockedByAnotherProcess();
+    void testLockedDatabaseIsInUseNotAWrongPassword();
+    void testDamagedOrForeignDatabase_data();
+    void testDamagedOrForeignDatabase();
 };
 
-void TestStorageFaults::saveWhenTheDiskFails_data() {
+void TestStorageFaults::testSaveWhenTheDiskFails_data() {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<Target>("target");
     QTest::addColumn<int>("spared");
@@ -175,7 +175,7 @@ void TestStorageFaults::saveWhenTheDiskFails_data() {
     QTest::newRow("database cannot be forced to disk") << Fault::SyncError << Target::Database << 0;
 }
 
-void TestStorageFaults::saveWhenTheDiskFails() {
+void TestStorageFaults::testSaveWhenTheDiskFails() {
     QFETCH(Fault, fault);
     QFETCH(Target, target);
     QFETCH(int, spared);
@@ -210,7 +210,7 @@ void TestStorageFaults::saveWhenTheDiskFails() {
     QCOMPARE(integrityOf(DB_NAME, DB_PAS), QStringLiteral("ok"));
 }
 
-void TestStorageFaults::addAndCommitWhenTheDiskIsFull() {
+void TestStorageFaults::testAddAndCommitWhenTheDiskIsFull() {
     AppDirFixture app;
     DB_NAME = app.databasePath();
     const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, RECORDS);
@@ -246,7 +246,7 @@ void TestStorageFaults::addAndCommitWhenTheDiskIsFull() {
     QCOMPARE(integrityOf(DB_NAME, {}), QStringLiteral("ok"));
 }
 
-void TestStorageFaults::saveOnAFileSystemThatRunsOutOfRoom() {
+void TestStorageFaults::testSaveOnAFileSystemThatRunsOutOfRoom() {
     AppDirFixture app(AppDirFixture::Database::None);
     const SmallFileSystem disk(app.path(QStringLiteral("disk")));
     if (!disk.mounted())
@@ -283,7 +283,7 @@ void TestStorageFaults::saveOnAFileSystemThatRunsOutOfRoom() {
     QCOMPARE(integrityOf(DB_NAME, {}), QStringLiteral("ok"));
 }
 
-void TestStorageFaults::readOnlyDatabase() {
+void TestStorageFaults::testReadOnlyDatabase() {
     AppDirFixture app;
     const QVector<qint64> ids = fixtures::insertRecords(app.databasePath(), {}, RECORDS);
     const QByteArray bytes = fileBytes(app.databasePath());
@@ -312,7 +312,7 @@ void TestStorageFaults::readOnlyDatabase() {
     QCOMPARE(fileBytes(app.databasePath()), bytes);
 }
 
-void TestStorageFaults::databaseLockedByAnotherProcess() {
+void TestStorageFaults::testDatabaseLockedByAnotherProcess() {
     AppDirFixture app;
     const QVector<qint64> ids = fixtures::insertRecords(app.databasePath(), {}, RECORDS);
     const QByteArray bytes = fileBytes(app.databasePath());
@@ -343,7 +343,7 @@ void TestStorageFaults::databaseLockedByAnotherProcess() {
     QCOMPARE(form.currentId(), ids[0]);
 }
 
-void TestStorageFaults::lockedDatabaseIsInUseNotAWrongPassword() {
+void TestStorageFaults::testLockedDatabaseIsInUseNotAWrongPassword() {
     // The holder takes its lock without a key, so the file is a plain one; the prompt asks all
     // the same, as the settings entry says.
     AppDirFixture app;
@@ -371,7 +371,7 @@ void TestStorageFaults::lockedDatabaseIsInUseNotAWrongPassword() {
              QStringList{QStringLiteral("KDATA.mdb")});
 }
 
-void TestStorageFaults::damagedOrForeignDatabase_data() {
+void TestStorageFaults::testDamagedOrForeignDatabase_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("promptAtStart");
@@ -419,7 +419,7 @@ void TestStorageFaults::damagedOrForeignDatabase_data() {
         << fileBytes(otherPath) << QString() << false << true;
 }
 
-void TestStorageFaults::damagedOrForeignDatabase() {
+void TestStorageFaults::testDamagedOrForeignDatabase() {
     QFETCH(QByteArray, content);
     QFETCH(QString, password);
     QFETCH(bool, promptAtStart);

@@ -1,10 +1,11 @@
 #include "app/Startup.h"
 
-#include "app/Globals.h"
 #include "app/InstanceLock.h"
-#include "app/PasswordFlag.h"
 #include "app/StartupBackup.h"
 #include "app/StartupFailure.h"
+#include "common/FailureLog.h"
+#include "common/Globals.h"
+#include "common/PasswordFlag.h"
 #include "store/Database.h"
 #include "store/FileCheck.h"
 #include "store/QueryCatalogue.h"
@@ -128,7 +129,7 @@ StartResult Main(const QString& executablePath) {
         app::StartupBackup backup(BACKUP_PATH);
         backup.take(DB_NAME);
         DB_CHECK();
-        if (app::readPasswordFlag() != QStringLiteral("ERROR")) {
+        if (common::readPasswordFlag() != QStringLiteral("ERROR")) {
             if (!waitForPassword())
                 return StartResult::Ended;
         }
@@ -136,7 +137,8 @@ StartResult Main(const QString& executablePath) {
             return StartResult::Ended;
         showMainWindow(std::move(lock));
         return StartResult::Running;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(failureLog) << "start-up failed:" << common::reasonOf(e);
         ui::messageBox(QMessageBox::NoIcon, ui::APP_TITLE, startupFailureText);
         return StartResult::Ended;
     }
@@ -144,13 +146,13 @@ StartResult Main(const QString& executablePath) {
 
 void DB_CHECK() {
     DB_PAS.clear();
-    DB_NAME = APP_PATH + QStringLiteral("/KDATA.mdb");
     try {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
-    } catch (const store::StoreError& e) {
-        if (e.kind() != store::StoreError::Kind::FileInUse && restoredDamagedPlainFile())
+    } catch (const std::exception& e) {
+        qCInfo(failureLog) << "database does not open without a password:" << common::reasonOf(e);
+        if (!store::isFileInUse(e) && restoredDamagedPlainFile())
             return;
         // Protected, damaged or locked: from now on every start asks for the password.
-        app::writePasswordFlag();
+        common::writePasswordFlag();
     }
 }

@@ -1,5 +1,6 @@
 #include "store/Files.h"
 
+#include "common/FileSync.h"
 #include "store/StoreError.h"
 
 #include <QFile>
@@ -36,12 +37,7 @@ private:
 } // namespace
 
 void syncPath(const QString& path) {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0)
+    if (!common::syncToDisk(path))
         throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
 }
 

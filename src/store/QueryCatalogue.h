@@ -21,9 +21,6 @@ struct Query {
     friend bool operator==(const Query&, const Query&) = default;
 };
 
-// A whole number as decimal digits with one leading blank when not negative.
-QString numberText(qint64 number);
-
 // Connect texts carrying a password.
 QString OPEN_CONNECT(const QString& password);
 QString DATA_CONNECT(const QString& dbPas);

@@ -24,4 +24,10 @@ private:
     Kind kind_;
 };
 
+// True when the failure is a file that another process holds.
+inline bool isFileInUse(const std::exception& failure) {
+    const auto* error = dynamic_cast<const StoreError*>(&failure);
+    return error && error->kind() == StoreError::Kind::FileInUse;
+}
+
 } // namespace store

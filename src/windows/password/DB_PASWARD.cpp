@@ -1,6 +1,7 @@
 #include "windows/password/DB_PASWARD.h"
 
-#include "app/Globals.h"
+#include "common/FailureLog.h"
+#include "common/Globals.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "store/StoreError.h"
@@ -83,8 +84,9 @@ void DB_PASWARD::closeEvent(QCloseEvent* event) {
 void DB_PASWARD::tryPassword() {
     DB_PAS = Text1->text();
     try {
-        store::OpenDatabase(APP_PATH + QStringLiteral("/KDATA.mdb"), store::OPEN_CONNECT(DB_PAS));
+        store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
     } catch (const std::exception& e) {
+        qCInfo(failureLog) << "password refused:" << common::reasonOf(e);
         if (!explainRefusal(e)) {
             PAS_RESULT = 0;
             return;
@@ -95,8 +97,7 @@ void DB_PASWARD::tryPassword() {
 }
 
 bool DB_PASWARD::explainRefusal(const std::exception& failure) {
-    const auto* storeError = dynamic_cast<const store::StoreError*>(&failure);
-    if (storeError && storeError->kind() == store::StoreError::Kind::FileInUse) {
+    if (store::isFileInUse(failure)) {
         restore_offer::tellFileInUse();
         return false;
     }

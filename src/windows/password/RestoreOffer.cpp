@@ -1,6 +1,6 @@
 #include "windows/password/RestoreOffer.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/BackupFolder.h"
 #include "store/FileCheck.h"
 #include "store/Files.h"
