@@ -8,6 +8,7 @@
 #include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/Dialect.h"
+#include "store/Files.h"
 #include "store/QueryCatalogue.h"
 #include "store/StoreError.h"
 #include "ui/ActivationTracker.h"
@@ -17,6 +18,7 @@
 #include "windows/browse/S_PRN.h"
 #include "windows/browse/ScheduleGrid.h"
 #include "windows/entry/S_WRITE.h"
+#include "windows/password/DB_PASWARD.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +31,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace bench {
@@ -112,8 +115,19 @@ void WindowOperations::measureStartup(Table& table) {
     const QString rawCopy = BACKUP_PATH + QStringLiteral("/raw-copy.mdb");
     for (int run = 0; run < runs_; ++run) {
         closeAllWindows();
-        // The password prompt is answered before it is asked.
-        PAS_RESULT = 55;
+        // A changed book, as after a day's work: start-up copies and checks it (an unchanged
+        // one is not copied again).
+        store::files::setModifiedNs(databasePath_, QDateTime::currentMSecsSinceEpoch() * 1000000);
+        // The password is given as soon as the prompt asks, so that start-up checks the copy
+        // it took with it, as it does for the user.
+        QTimer::singleShot(0, [this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* prompt = qobject_cast<DB_PASWARD*>(window)) {
+                    prompt->Text1->setText(password_);
+                    prompt->Command1->click();
+                }
+            }
+        });
         program.append(timeMs([&] {
             if (Main(executable) != StartResult::Running)
                 throw std::runtime_error("start-up failed");

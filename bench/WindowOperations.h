@@ -17,8 +17,8 @@ public:
     WindowOperations(const QString& databasePath, const QString& password, int runs);
     ~WindowOperations();
 
-    // Start-up to the main window shown, beside the system's copy of the file plus the probe's
-    // open.
+    // Start-up to the main window shown (the backup copy taken, checked with the password and
+    // kept), beside the system's copy of the file plus the probe's open.
     void measureStartup(Table& table);
     // The browse window: load, every listing, sort and search, and scrolling the grid.
     void measureBrowsing(Table& table, store::Database& raw);

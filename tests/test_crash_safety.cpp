@@ -4,15 +4,17 @@
 // step it committed; it is killed with SIGKILL at random instants. After every kill the file
 // must open and pass the integrity check, hold every step the child reported, and hold nothing
 // else but, at most, the one step under way, whole. The start-up backup copy is killed the same
-// way: the copy is always the previous one or the new one, byte for byte.
+// way while it is taken, checked and promoted: every good copy is one of the two databases, byte
+// for byte, and the newest good copy is always there.
 //
 // RECORD_CHANGE_KILLS and BACKUP_COPY_KILLS set the number of kills (70 per file kind and 20).
 #include "AppDirFixture.h"
 #include "RecordGenerations.h"
 #include "StoreFixtures.h"
 
-#include "app/BackupCopy.h"
+#include "store/BackupFolder.h"
 #include "store/Database.h"
+#include "store/FileCheck.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
@@ -295,8 +297,9 @@ void TestCrashSafety::testKilledBackupCopyLeavesAWholeCopy() {
     QVERIFY(contents[0] != contents[1]);
     const QString backupFolder = dir.filePath(QStringLiteral("Back Up"));
     QVERIFY(QDir().mkpath(backupFolder));
-    const QString copy = backupFolder + QStringLiteral("/KDATA.mdb");
-    app::refreshBackupCopy(databases[0], backupFolder);
+    store::BackupFolder backups(backupFolder);
+    QVERIFY(backups.takePendingCopy(databases[0]));
+    backups.promotePending();
     const QStringList arguments = databases + QStringList{backupFolder};
     const auto span = spanOfLines(driver, arguments, 6);
 
@@ -304,23 +307,31 @@ void TestCrashSafety::testKilledBackupCopyLeavesAWholeCopy() {
     for (int kill = 0; kill < kills; ++kill) {
         const auto delay = span.randomInstant();
         runAndKill(driver, arguments, delay);
-        const QByteArray inCopy = fileBytes(copy);
-        const int which = inCopy == contents[0] ? 0 : inCopy == contents[1] ? 1 : -1;
-        QVERIFY2(which >= 0, qPrintable(QStringLiteral("kill %1 after %2 µs: the copy (%3 "
-                                                       "bytes) is neither database")
-                                            .arg(kill)
-                                            .arg(delay.count())
-                                            .arg(inCopy.size())));
-        ++copiesOf[which];
+        const QStringList good = backups.goodCopies();
+        QVERIFY2(!good.isEmpty(), qPrintable(QStringLiteral("kill %1: no good copy").arg(kill)));
+        QVERIFY(good.size() <= store::BackupFolder::KEPT_COPIES);
+        for (const QString& copy : good) {
+            const QByteArray inCopy = fileBytes(copy);
+            QVERIFY2(inCopy == contents[0] || inCopy == contents[1],
+                     qPrintable(QStringLiteral("kill %1 after %2 µs: %3 (%4 bytes) is neither "
+                                               "database")
+                                    .arg(kill)
+                                    .arg(delay.count())
+                                    .arg(copy)
+                                    .arg(inCopy.size())));
+        }
+        ++copiesOf[fileBytes(good.first()) == contents[0] ? 0 : 1];
         // Nothing else is left in the folder but, at most, the unfinished copy.
         for (const QString& name : QDir(backupFolder).entryList(QDir::Files))
-            QVERIFY2(name == QStringLiteral("KDATA.mdb") ||
+            QVERIFY2(good.contains(backupFolder + QLatin1Char('/') + name) ||
                          name == QStringLiteral("KDATA.mdb.copying"),
                      qPrintable(name));
     }
-    // The copy is a database that opens and is whole.
-    QCOMPARE(integrityCheck(*store::Database::open(copy, {})), QStringLiteral("ok"));
-    qInfo("%d kills survived: the copy held the first database %d times, the second %d times",
+    // The newest copy is a database that opens and is whole.
+    QCOMPARE(integrityCheck(*store::Database::open(backups.newestGood(), {})),
+             QStringLiteral("ok"));
+    qInfo("%d kills survived: the newest copy held the first database %d times, the second %d "
+          "times",
           kills, copiesOf[0], copiesOf[1]);
 }
 

@@ -106,11 +106,7 @@ QVector<qint64> searchIds(const QString& title, const QString& key1, const QStri
     return ids;
 }
 
-QString integrityOf(const QString& path, const QString& password) {
-    auto db = store::Database::open(path, password);
-    store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
-    return check.step() ? check.column(0).toString() : QString();
-}
+const auto integrityOf = fixtures::integrityCheck;
 
 bool opensWith(const QString& path, const QString& password) {
     try {

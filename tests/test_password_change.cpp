@@ -52,20 +52,8 @@ QVector<QVariantList> storedRecords(const QString& path, const QString& password
     return records;
 }
 
-bool opensWith(const QString& path, const QString& password) {
-    try {
-        store::Database::open(path, password);
-        return true;
-    } catch (const store::StoreError&) {
-        return false;
-    }
-}
-
-QString integrityCheck(const QString& path, const QString& password) {
-    auto db = store::Database::open(path, password);
-    store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
-    return check.step() ? check.column(0).toString() : QString();
-}
+using fixtures::integrityCheck;
+using fixtures::opensWith;
 
 // Whether a shared data connection of another window can open the file now.
 bool anotherConnectionOpens() {

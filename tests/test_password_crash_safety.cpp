@@ -3,15 +3,20 @@
 // every kill the file must open with the old or the new password of the change under way,
 // hold every record and pass the integrity check.
 //
-// PASSWORD_CHANGE_KILLS sets the number of kills (40 by default).
+// The backup copies are killed the same way while they are brought to a new password: each one
+// opens with one of the two passwords and holds its records.
+//
+// PASSWORD_CHANGE_KILLS sets the number of kills (40 by default; 15 for the backup copies).
 #include "StoreFixtures.h"
 
+#include "store/BackupFolder.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -71,6 +76,7 @@ class TestPasswordCrashSafety : public QObject {
 
 private slots:
     void testKilledChangeLeavesAWholeFile();
+    void testKilledChangeOfTheBackupsLeavesEveryCopyWhole();
 };
 
 void TestPasswordCrashSafety::testKilledChangeLeavesAWholeFile() {
@@ -161,6 +167,75 @@ void TestPasswordCrashSafety::testKilledChangeLeavesAWholeFile() {
                  files == (QStringList{QStringLiteral("KDATA.mdb"),
                                        QStringLiteral("KDATA.mdb-journal")}),
              qPrintable(files.join(QLatin1Char(' '))));
+}
+
+void TestPasswordCrashSafety::testKilledChangeOfTheBackupsLeavesEveryCopyWhole() {
+    const QString driver =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/backup_password_driver");
+    QVERIFY2(QFileInfo(driver).isExecutable(), qPrintable(driver));
+    const int kills = qEnvironmentVariableIntValue("PASSWORD_CHANGE_KILLS") > 0
+                          ? qEnvironmentVariableIntValue("PASSWORD_CHANGE_KILLS")
+                          : 15;
+    // Three copies of different sizes in a backup folder, without a password at first.
+    QTemporaryDir dir;
+    store::BackupFolder backups(dir.path());
+    QMap<QString, QVector<QVariantList>> expected;
+    for (int copy = 0; copy < 3; ++copy) {
+        const QString path =
+            dir.filePath(copy == 0 ? QStringLiteral("KDATA.mdb")
+                                   : QStringLiteral("KDATA-2026120%1-090000.mdb").arg(copy));
+        fixtures::createDatabase(path);
+        QVector<fixtures::Record> records;
+        for (int i = 0; i < 100 * (copy + 1); ++i)
+            records.append({QDate(2000, 1, 1).addDays(i),
+                            QStringLiteral("控え%1").arg(copy),
+                            {},
+                            {},
+                            QString(500, QChar(u'記'))});
+        fixtures::insertRecords(path, {}, records);
+        expected[path] = allRecords(*store::Database::open(path, {}));
+    }
+    const QStringList pair{QString(), passwords[2]};
+
+    // One round of the driver, to spread the kills over its start and a few rounds.
+    qint64 span = 0;
+    {
+        QProcess child;
+        QElapsedTimer clock;
+        clock.start();
+        child.start(driver, QStringList{dir.path()} + pair);
+        int rounds = 0;
+        while (rounds < 2 && child.waitForReadyRead(60000))
+            rounds += int(child.readAllStandardOutput().count('\n'));
+        span = clock.nsecsElapsed() / 1000;
+        child.kill();
+        child.waitForFinished();
+        QCOMPARE(rounds, 2);
+    }
+    for (int kill = 0; kill < kills; ++kill) {
+        QProcess child;
+        child.start(driver, QStringList{dir.path()} + pair);
+        QVERIFY(child.waitForStarted());
+        const qint64 delay = QRandomGenerator::global()->bounded(span);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        child.kill();
+        child.waitForFinished();
+        QCOMPARE(backups.goodCopies().size(), 3);
+        for (const QString& path : backups.goodCopies()) {
+            std::unique_ptr<store::Database> db = openWith(path, pair[0]);
+            if (!db)
+                db = openWith(path, pair[1]);
+            QVERIFY2(db, qPrintable(QStringLiteral("kill %1 after %2 µs: %3 opens with neither "
+                                                   "password")
+                                        .arg(kill)
+                                        .arg(delay)
+                                        .arg(path)));
+            store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
+            QVERIFY(check.step());
+            QCOMPARE(check.column(0).toString(), QStringLiteral("ok"));
+            QVERIFY2(allRecords(*db) == expected[path], qPrintable(path));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPasswordCrashSafety)

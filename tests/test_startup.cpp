@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -110,42 +111,7 @@ private:
     int windowsBeside_ = 0;
 };
 
-// Leaves at `databasePath` what a crash in the middle of a large save leaves: a database file
-// already holding pages of the uncommitted change, and the hot journal beside it. Returns the
-// committed content of the file.
-QByteArray crashInTheMiddleOfASave(const QString& workDir, const QString& databasePath,
-                                   const QString& password) {
-    const QString work = workDir + QStringLiteral("/work.mdb");
-    fixtures::createDatabase(work, password);
-    fixtures::insertRecords(work, password,
-                            {{QDate(1999, 11, 27),
-                              QStringLiteral("会議"),
-                              QStringLiteral("仕事"),
-                              {},
-                              QStringLiteral("確定した予定")}});
-    const QByteArray committed = fileBytes(work);
-
-    auto db = store::Database::open(work, password);
-    // A small page cache makes the change spill into the database file before its commit.
-    db->exec(QStringLiteral("PRAGMA cache_size=10"));
-    db->exec(QStringLiteral("BEGIN"));
-    store::Statement insert =
-        db->prepare(QStringLiteral("INSERT INTO スケジュール帳 (スケジュール) VALUES (?)"));
-    for (int i = 0; i < 300; ++i) {
-        insert.reset();
-        insert.bind(1, QString(2000, QChar(u'未')));
-        insert.step();
-    }
-    QFile::copy(work, databasePath);
-    QFile::copy(work + QStringLiteral("-journal"), databasePath + QStringLiteral("-journal"));
-    return committed;
-}
-
-QString integrityCheck(const QString& path, const QString& password) {
-    auto db = store::Database::open(path, password);
-    store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
-    return check.step() ? check.column(0).toString() : QString();
-}
+using fixtures::integrityCheck;
 
 } // namespace
 
@@ -225,9 +191,17 @@ void TestStartup::testBackupCopyIsRefreshedAtEveryStart() {
     }
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
     QCOMPARE(fixtures::storedIds(app.backupCopyPath(), app.password()).size(), 2);
-    QCOMPARE(QDir(app.path(QStringLiteral("Back Up")))
-                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("KDATA.mdb")});
+    // The previous copy stays beside it under its date and time.
+    const QStringList inFolder = QDir(app.path(QStringLiteral("Back Up")))
+                                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(inFolder.size(), 2);
+    QVERIFY(inFolder.contains(QStringLiteral("KDATA.mdb")));
+    const QString earlier = app.path(QStringLiteral("Back Up/") + inFolder.first());
+    QVERIFY2(QRegularExpression(QStringLiteral("^KDATA-\\d{8}-\\d{6}\\.mdb$"))
+                 .match(inFolder.first())
+                 .hasMatch(),
+             qPrintable(inFolder.first()));
+    QCOMPARE(fixtures::storedIds(earlier, app.password()).size(), 1);
 }
 
 enum class Breakage { BackUpIsAFile, DatabaseMissing, DatabaseIsAFolder, SettingsUnusable };
@@ -241,10 +215,11 @@ void TestStartup::testStartupFailure_data() {
     QTest::newRow("no KDATA.mdb") << Database::None << int(Breakage::DatabaseMissing) << false;
     QTest::newRow("KDATA.mdb is a folder")
         << Database::None << int(Breakage::DatabaseIsAFolder) << false;
+    // A copy is kept only once it has been checked, after the password: none this time.
     QTest::newRow("settings store unreadable")
-        << Database::Plain << int(Breakage::SettingsUnusable) << true;
+        << Database::Plain << int(Breakage::SettingsUnusable) << false;
     QTest::newRow("settings store unwritable when the probe records the password")
-        << Database::Encrypted << int(Breakage::SettingsUnusable) << true;
+        << Database::Encrypted << int(Breakage::SettingsUnusable) << false;
 }
 
 void TestStartup::testStartupFailure() {
@@ -379,8 +354,12 @@ void TestStartup::testPasswordEntryAndPrompt() {
     QCOMPARE(app.passwordFlag(), entryAfter);
     QCOMPARE(DB_PAS, dbPas);
     QCOMPARE(PAS_RESULT, !prompted ? 0 : result == StartResult::Running ? 55 : 13);
-    // The backup copy of this start is made before the password is asked for.
-    QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
+    // The backup copy of this start is kept once the password has opened it; a start that
+    // ends at the prompt keeps none, and nothing is left of the unchecked copy.
+    if (result == StartResult::Running)
+        QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
+    else
+        QVERIFY(QDir(app.path(QStringLiteral("Back Up"))).isEmpty());
     if (result == StartResult::Running) {
         QVERIFY(shownMainWindow());
         QCOMPARE(visibleWindows().size(), 1);
@@ -399,7 +378,8 @@ void TestStartup::testBackupCopyHoldsNoUncommittedChange() {
     QFETCH(QString, password);
     AppDirFixture app(Database::None);
     QTemporaryDir work;
-    const QByteArray committed = crashInTheMiddleOfASave(work.path(), app.databasePath(), password);
+    const QByteArray committed =
+        fixtures::crashInTheMiddleOfASave(work.path(), app.databasePath(), password);
     const QString journal = app.databasePath() + QStringLiteral("-journal");
     QVERIFY(QFileInfo(journal).size() > 0);
     QVERIFY(fileBytes(app.databasePath()) != committed);

@@ -4,6 +4,7 @@
 // damaged or overwritten by the program, and the program goes on.
 #include "EntryWindowDriver.h"
 #include "FaultyVfs.h"
+#include "PasswordPromptUser.h"
 
 #include "app/Startup.h"
 #include "store/Database.h"
@@ -35,11 +36,7 @@ const QVector<fixtures::Record> RECORDS = {
     {QDate(2026, 3, 2), "出張", "", "大阪", "新幹線"},
 };
 
-QString integrityOf(const QString& path, const QString& password) {
-    auto db = store::Database::open(path, password);
-    store::Statement check = db->prepare(QStringLiteral("PRAGMA integrity_check"));
-    return check.step() ? check.column(0).toString() : QString();
-}
+const auto integrityOf = fixtures::integrityCheck;
 
 // Makes a file read-only for this process, whoever it runs as: root writes through the file's
 // permissions, but not through the file system's immutable flag.
@@ -160,6 +157,7 @@ private slots:
     void testSaveOnAFileSystemThatRunsOutOfRoom();
     void testReadOnlyDatabase();
     void testDatabaseLockedByAnotherProcess();
+    void testLockedDatabaseIsInUseNotAWrongPassword();
     void testDamagedOrForeignDatabase_data();
     void testDamagedOrForeignDatabase();
 };
@@ -345,10 +343,39 @@ void TestStorageFaults::testDatabaseLockedByAnotherProcess() {
     QCOMPARE(form.currentId(), ids[0]);
 }
 
+void TestStorageFaults::testLockedDatabaseIsInUseNotAWrongPassword() {
+    // The holder takes its lock without a key, so the file is a plain one; the prompt asks all
+    // the same, as the settings entry says.
+    AppDirFixture app;
+    fixtures::insertRecords(app.databasePath(), {}, RECORDS);
+    app.setPasswordFlag(QStringLiteral("1"));
+    QDir().mkpath(app.path(QStringLiteral("Back Up")));
+    QVERIFY(QFile::copy(app.databasePath(), app.backupCopyPath()));
+    const QByteArray backup = fileBytes(app.backupCopyPath());
+    LockHolder other(app.databasePath());
+    QVERIFY(other.held());
+    MessageBoxScript boxes;
+    boxes.expect(QStringLiteral("「KDATA.mdb」は他のプログラムが使用中のため開けません。\r\n"
+                                "そのプログラムを終了してから、もう一度お試しください。"),
+                 QMessageBox::Warning, QStringLiteral("エラー"));
+
+    // The right (empty) password given while the file is held: the file is in use, the
+    // password is not wrong; the user gives up.
+    PromptUser user({Try{QString()}});
+    QCOMPARE(Main(app.executablePath()), StartResult::Ended);
+    QVERIFY(user.sawPrompt());
+    QVERIFY(boxes.verifyAllShown());
+    // No copy could be taken: the previous one stays as it was.
+    QCOMPARE(fileBytes(app.backupCopyPath()), backup);
+    QCOMPARE(QDir(app.path(QStringLiteral("Back Up"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("KDATA.mdb")});
+}
+
 void TestStorageFaults::testDamagedOrForeignDatabase_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("promptAtStart");
+    QTest::addColumn<bool>("refused");
 
     QTemporaryDir dir;
     auto schedule = [&](const QString& password) {
@@ -378,20 +405,25 @@ void TestStorageFaults::testDamagedOrForeignDatabase_data() {
     for (char& c : noise)
         c = char(QRandomGenerator::global()->bounded(256));
 
-    QTest::newRow("empty file") << QByteArray() << QString() << false;
+    // A database without the schedule table is refused at once.
+    QTest::newRow("empty file") << QByteArray() << QString() << false << true;
     // A file shorter than its header says does not open at all.
-    QTest::newRow("plain file cut in half") << plain.left(plain.size() / 2) << QString() << true;
+    QTest::newRow("plain file cut in half")
+        << plain.left(plain.size() / 2) << QString() << true << false;
     QTest::newRow("encrypted file cut in half")
-        << encrypted.left(encrypted.size() / 2) << QStringLiteral("secret") << true;
-    QTest::newRow("text file") << QByteArray("KDATA\r\nnot a database\r\n") << QString() << true;
-    QTest::newRow("random bytes") << noise << QString() << true;
-    QTest::newRow("another program's database") << fileBytes(otherPath) << QString() << false;
+        << encrypted.left(encrypted.size() / 2) << QStringLiteral("secret") << true << false;
+    QTest::newRow("text file") << QByteArray("KDATA\r\nnot a database\r\n") << QString() << true
+                               << false;
+    QTest::newRow("random bytes") << noise << QString() << true << false;
+    QTest::newRow("another program's database")
+        << fileBytes(otherPath) << QString() << false << true;
 }
 
 void TestStorageFaults::testDamagedOrForeignDatabase() {
     QFETCH(QByteArray, content);
     QFETCH(QString, password);
     QFETCH(bool, promptAtStart);
+    QFETCH(bool, refused);
     AppDirFixture app(AppDirFixture::Database::None);
     {
         QFile file(app.databasePath());
@@ -399,12 +431,19 @@ void TestStorageFaults::testDamagedOrForeignDatabase() {
         QCOMPARE(file.write(content), content.size());
     }
     MessageBoxScript boxes;
+    if (refused)
+        boxes.expect(QStringLiteral("「KDATA.mdb」はミルテ手帳のスケジュール帳ではありません。\r\n"
+                                    "このファイルには何も書き込まずに終了します。"),
+                     QMessageBox::Warning, QStringLiteral("エラー"));
 
-    // Start-up shows the password prompt, or the main window, and no failure.
+    // Start-up shows the password prompt, or the main window, or refuses a database that is
+    // not a schedule book; there is no failure.
     bool promptShown = false;
     const StartResult result = startCancellingThePrompt(app.executablePath(), &promptShown);
+    QVERIFY(boxes.verifyAllShown());
     QCOMPARE(promptShown, promptAtStart);
-    QCOMPARE(result, promptAtStart ? StartResult::Ended : StartResult::Running);
+    QCOMPARE(result, promptAtStart || refused ? StartResult::Ended : StartResult::Running);
+    QVERIFY(QDir(app.path(QStringLiteral("Back Up"))).isEmpty());
 
     // The entry window has no record to show: the add and save messages, and every later
     // command that would store says that it could not.

@@ -1,17 +1,21 @@
 #include "app/Startup.h"
 
-#include "app/BackupCopy.h"
 #include "app/DataFolder.h"
+#include "app/InstanceLock.h"
+#include "app/StartupBackup.h"
 #include "app/StartupFailure.h"
 #include "common/FailureLog.h"
 #include "common/Globals.h"
 #include "common/PasswordFlag.h"
 #include "store/Database.h"
+#include "store/FileCheck.h"
 #include "store/QueryCatalogue.h"
+#include "store/StoreError.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
 #include "windows/password/DB_PASWARD.h"
+#include "windows/password/RestoreOffer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +66,16 @@ void createBackupFolder() {
         throw app::StartupFailure(QStringLiteral("cannot create ") + BACKUP_PATH);
 }
 
+// A missing database can be put back from its newest backup; otherwise start-up cannot go on.
+void requireDatabaseFile() {
+    // A link that points nowhere counts as missing; anything else is for the copy to judge.
+    if (QFileInfo::exists(DB_NAME))
+        return;
+    if (restore_offer::offerNewestCopy(restore_offer::Finding::Missing, std::nullopt) !=
+        restore_offer::Outcome::Restored)
+        throw app::StartupFailure(QStringLiteral("no database at ") + DB_NAME);
+}
+
 // Shows the password prompt and runs the window events until it reports an outcome. False
 // when the user cancelled.
 bool waitForPassword() {
@@ -78,8 +92,24 @@ bool waitForPassword() {
     }
 }
 
-void showMainWindow() {
-    ui::showWindowNormal<S_MAIN>();
+// Shows the main window, which holds the lock of this program from now on: the lock goes when
+// the main window does, and with it the program.
+void showMainWindow(std::unique_ptr<app::InstanceLock> lock) {
+    lock->setParent(ui::showWindowNormal<S_MAIN>());
+    lock.release();
+}
+
+void tellAlreadyRunning() {
+    ui::messageBox(QMessageBox::Information, ui::APP_TITLE,
+                   QStringLiteral("ミルテ手帳は既に起動しています。"));
+}
+
+// An unencrypted file that the empty password does not open is damaged: no password would
+// open it. When its newest backup opens without one, that copy is offered at once.
+bool restoredDamagedPlainFile() {
+    return store::looksUnencrypted(DB_NAME) &&
+           restore_offer::offerNewestCopy(restore_offer::Finding::Damaged, QString()) ==
+               restore_offer::Outcome::Restored;
 }
 
 } // namespace
@@ -90,16 +120,26 @@ StartResult Main(const QString& executablePath) {
         setApplicationPaths(executablePath);
         if (APP_PATH != PROGRAM_PATH)
             app::createFirstBook(DB_NAME, BACKUP_PATH);
+        // A second program on the same schedule book must not copy, check or prompt.
+        auto lock = std::make_unique<app::InstanceLock>(APP_PATH);
+        if (!lock->acquired()) {
+            tellAlreadyRunning();
+            return StartResult::Ended;
+        }
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();
-        app::refreshBackupCopy(DB_NAME, BACKUP_PATH);
+        requireDatabaseFile();
+        app::StartupBackup backup(BACKUP_PATH);
+        backup.take(DB_NAME);
         DB_CHECK();
         if (common::readPasswordFlag() != QStringLiteral("ERROR")) {
             if (!waitForPassword())
                 return StartResult::Ended;
         }
-        showMainWindow();
+        if (!backup.settle(DB_NAME, DB_PAS))
+            return StartResult::Ended;
+        showMainWindow(std::move(lock));
         return StartResult::Running;
     } catch (const std::exception& e) {
         qCWarning(failureLog) << "start-up failed:" << common::reasonOf(e);
@@ -114,6 +154,8 @@ void DB_CHECK() {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
     } catch (const std::exception& e) {
         qCInfo(failureLog) << "database does not open without a password:" << common::reasonOf(e);
+        if (!store::isFileInUse(e) && restoredDamagedPlainFile())
+            return;
         // Protected, damaged or locked: from now on every start asks for the password.
         common::writePasswordFlag();
     }

@@ -1,6 +1,6 @@
 #include "store/Database.h"
 
-#include "common/FileSync.h"
+#include "store/Files.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
@@ -60,11 +60,6 @@ std::pair<quint64, quint64> fileIdentity(const QString& path) {
 }
 
 const QString leftoverMarker = QStringLiteral(".newkey-");
-
-void syncPath(const QString& path) {
-    if (!common::syncToDisk(path))
-        throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
-}
 
 // Throws unless both databases give the same rows, in the same order, for `sql`.
 void requireSameRows(Database& original, Database& copy, const QString& sql) {
@@ -168,14 +163,20 @@ void Database::connect() {
         // Reading the schema reads page 1: a wrong key or a foreign file shows here.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const StoreError&) {
+        const int code = sqlite3_errcode(db_) & 0xff;
         sqlite3_close(db_);
         db_ = nullptr;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            throw StoreError(QStringLiteral("データベースは他のプログラムが使用中です"),
+                             StoreError::Kind::FileInUse);
         throw StoreError(QStringLiteral(
             "データベースを開けません。パスワードが違うか、データベースではないファイルです"));
     }
     try {
+        // EXTRA also syncs the folder once the journal is deleted: that deletion is the commit,
+        // and without the sync a power cut can bring the journal back and undo the save.
         if (!mode_.readOnly)
-            exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            exec(QStringLiteral("PRAGMA synchronous=EXTRA"));
         if (mode_.exclusive) {
             // The file lock taken by the first write transaction is kept until close.
             exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
@@ -228,7 +229,10 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     if (mode_.readOnly)
         throw StoreError(QStringLiteral("読み取り専用のデータベースです"));
 
-    const QString tempPath = path_ + leftoverMarker +
+    // Through a symbolic link the file it points to is replaced, never the link: the new file
+    // is made beside that file and renamed over it.
+    const QString target = files::resolved(path_);
+    const QString tempPath = target + leftoverMarker +
                              QString::number(QRandomGenerator::global()->generate(), 16) +
                              QStringLiteral(".tmp");
     auto removeTemp = [&] {
@@ -243,7 +247,7 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
             if (!empty.open(QIODevice::NewOnly))
                 throw StoreError(QStringLiteral("一時ファイルを作成できません: ") + tempPath);
             // The new file takes the place of the old one, so it gets its permissions too.
-            empty.setPermissions(QFileInfo(path_).permissions());
+            empty.setPermissions(QFileInfo(target).permissions());
         }
         {
             Statement attach = prepare(QStringLiteral("ATTACH DATABASE ? AS newkey KEY ?"));
@@ -269,13 +273,13 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
                 throw StoreError(QStringLiteral("新しいパスワードのファイルが壊れています"));
             requireSameContent(*this, *copy);
         }
-        syncPath(tempPath);
+        files::syncPath(tempPath);
     } catch (...) {
         removeTemp();
         throw;
     }
 
-    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path_).constData()) !=
+    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) !=
         0) {
         removeTemp();
         throw StoreError(QStringLiteral("パスワードを変更したファイルを置き換えられません"));
@@ -285,7 +289,7 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     // its failure is no failure of the change; this handle must leave the replaced file
     // either way.
     try {
-        syncPath(QFileInfo(path_).absolutePath());
+        files::syncPath(QFileInfo(target).absolutePath());
     } catch (const StoreError&) {
     }
     disconnect();
@@ -304,7 +308,7 @@ QString passwordOfConnect(const QString& connect) {
 }
 
 void removePasswordChangeLeftovers(const QString& databasePath) {
-    const QFileInfo info(databasePath);
+    const QFileInfo info(files::resolved(databasePath));
     QDir dir = info.absoluteDir();
     const QStringList leftovers =
         dir.entryList({info.fileName() + leftoverMarker + QStringLiteral("*")}, QDir::Files);

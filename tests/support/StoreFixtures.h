@@ -23,6 +23,15 @@ QVector<qint64> insertRecords(const QString& path, const QString& password,
                               const QVector<Record>& records);
 // Every stored value of one record (ID first), or an empty list when it does not exist.
 QVariantList storedRecord(const QString& path, const QString& password, qint64 id);
+// Leaves at `databasePath` what a crash in the middle of a large save leaves: a database file
+// already holding pages of the uncommitted change, and the hot journal beside it. Returns the
+// committed content of the file. `workDir` receives the file the save ran on.
+QByteArray crashInTheMiddleOfASave(const QString& workDir, const QString& databasePath,
+                                   const QString& password);
+// The result of PRAGMA integrity_check on the file ("ok" when it is whole).
+QString integrityCheck(const QString& path, const QString& password);
+// Whether the file opens with the password.
+bool opensWith(const QString& path, const QString& password);
 // The IDs of all records in ID order.
 QVector<qint64> storedIds(const QString& path, const QString& password);
 

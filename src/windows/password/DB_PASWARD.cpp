@@ -4,9 +4,11 @@
 #include "common/Globals.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
+#include "store/StoreError.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "windows/password/AsteriskMask.h"
+#include "windows/password/RestoreOffer.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,13 +87,32 @@ void DB_PASWARD::tryPassword() {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
     } catch (const std::exception& e) {
         qCInfo(failureLog) << "password refused:" << common::reasonOf(e);
-        ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE,
-                       QStringLiteral("パスワードが違います。"));
-        PAS_RESULT = 0;
-        return;
+        if (!explainRefusal(e)) {
+            PAS_RESULT = 0;
+            return;
+        }
     }
     PAS_RESULT = 55;
     close();
+}
+
+bool DB_PASWARD::explainRefusal(const std::exception& failure) {
+    if (store::isFileInUse(failure)) {
+        restore_offer::tellFileInUse();
+        return false;
+    }
+    // A file that the password of its newest backup does not open is damaged, not protected
+    // by another password.
+    switch (restore_offer::offerNewestCopy(restore_offer::Finding::Damaged, DB_PAS)) {
+    case restore_offer::Outcome::Restored:
+        return true;
+    case restore_offer::Outcome::Declined:
+        return false;
+    case restore_offer::Outcome::NoCopy:
+        break;
+    }
+    ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE, QStringLiteral("パスワードが違います。"));
+    return false;
 }
 
 void DB_PASWARD::cancel() {

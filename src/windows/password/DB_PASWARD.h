@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <exception>
 
 class QLabel;
 class QLineEdit;
@@ -27,5 +28,9 @@ protected:
 
 private:
     void tryPassword();
+    // Tells the user why the password did not open the database: the file is in use, it is
+    // damaged (and may be put back from its backup), or the password is wrong. True when the
+    // backup was put in its place and opens with the password.
+    bool explainRefusal(const std::exception& failure);
     void cancel();
 };

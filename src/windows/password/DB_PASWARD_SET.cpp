@@ -3,6 +3,7 @@
 #include "common/FailureLog.h"
 #include "common/Globals.h"
 #include "common/PasswordFlag.h"
+#include "store/BackupFolder.h"
 #include "store/DataConnection.h"
 #include "store/StoreError.h"
 #include "ui/Controls.h"
@@ -151,6 +152,10 @@ void DB_PASWARD_SET::change() {
             common::writePasswordFlag();
             changePassword(*Data1, oldPassword, newPassword);
             DB_PAS = newPassword;
+            // The backups hold the same entries: they take the new password too, so that no
+            // copy stays readable with the old one or with none.
+            if (!BACKUP_PATH.isEmpty())
+                store::BackupFolder(BACKUP_PATH).changePasswords(oldPassword, newPassword);
         },
         [] { ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE, notChangedText); });
     if (!changed)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// File operations that must survive a power cut or a killed process: files made new and
+// exclusive, copies forced to disk, renames made durable by syncing their folder.
+namespace store::files {
+
+// Forces a file or a folder to disk. Throws StoreError when it cannot.
+void syncPath(const QString& path);
+
+// Creates `path` as a new file for writing and returns its descriptor. Whatever lies under the
+// name is removed first (a symbolic link itself, never what it points to), and the file is made
+// new and exclusive, so that a link planted meanwhile makes it fail instead of being followed.
+// Throws StoreError when it cannot.
+int createNew(const QString& path);
+
+// Copies the open file `from` (from its current offset) into the new file `target`, made as
+// createNew does: inside the kernel where the file system allows it, forced to disk, and with
+// the modification time of the source. Nothing is left at `target` when it throws StoreError.
+void copyInto(int from, const QString& target, const QString& sourceName);
+
+// Copies the file `source` as copyInto does. Throws StoreError when it cannot.
+void copyFileDurably(const QString& source, const QString& target);
+
+// The file a path names in the end: the target of a symbolic link (however deep), else the
+// path itself, also when nothing is there yet.
+QString resolved(const QString& path);
+
+// Renames `from` over `to` and syncs the folder of `to`. Throws StoreError when it cannot.
+void renameDurably(const QString& from, const QString& to);
+
+// The last modification of a file in nanoseconds since the epoch; -1 when it cannot be read.
+// A copy keeps its source's, so that size and modification together tell identical copies.
+qint64 modifiedNs(const QString& path);
+// Sets the last modification (and last access) of a file; false when it cannot.
+bool setModifiedNs(const QString& path, qint64 ns);
+// The last modification as a local date and time, to the second.
+QDateTime modifiedAt(const QString& path);
+
+} // namespace store::files

@@ -1,0 +1,550 @@
+// The start-up backups: damaged, missing and foreign databases offered back from their newest
+// good copy (which no bad start replaces), generations kept and pruned, copies taken while
+// another process saves, backups brought to a new password, a second program on the same
+// application directory, symbolic links, and a table that lets two records share an ID.
+#include "AppDirFixture.h"
+#include "MessageBoxScript.h"
+#include "PasswordPromptUser.h"
+#include "StoreFixtures.h"
+#include "Typing.h"
+
+#include "app/Startup.h"
+#include "common/Globals.h"
+#include "store/BackupFolder.h"
+#include "store/Database.h"
+#include "store/FileCheck.h"
+#include "store/Files.h"
+#include "store/StoreError.h"
+#include "ui/WindowRegistry.h"
+#include "windows/main/S_MAIN.h"
+#include "windows/password/DB_PASWARD_SET.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Database = AppDirFixture::Database;
+Q_DECLARE_METATYPE(AppDirFixture::Database)
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString secretText = QStringLiteral("極秘の打ち合わせ");
+
+enum class Damage { Truncated, PageOverwritten, Foreign };
+
+QString questionText(const QString& finding, const QString& copy, bool keptAside) {
+    QString text =
+        finding + CRLF +
+        QStringLiteral("「Back Up」フォルダーにある%1のバックアップで元に戻しますか。")
+            .arg(store::files::modifiedAt(copy).toString(QStringLiteral("yyyy年M月d日 H時mm分")));
+    if (keptAside)
+        text += CRLF + QStringLiteral("今のファイルは名前を変えて残します。");
+    return text;
+}
+
+const QString damagedFinding =
+    QStringLiteral("スケジュール帳のファイル「KDATA.mdb」が壊れていて読めません。");
+const QString foreignFinding =
+    QStringLiteral("「KDATA.mdb」はミルテ手帳のスケジュール帳ではありません。");
+const QString refusalText =
+    foreignFinding + CRLF + QStringLiteral("このファイルには何も書き込まずに終了します。");
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray anotherProgramsDatabase(const QString& folder) {
+    const QString path = folder + QStringLiteral("/other.db");
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('x');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return fileBytes(path);
+}
+
+// Damages the database as a disk error, a half-copied file or another program would.
+void damage(const QString& path, Damage how, const QString& scratch) {
+    QByteArray bytes = fileBytes(path);
+    switch (how) {
+    case Damage::Truncated:
+        bytes.truncate(bytes.size() / 2);
+        break;
+    case Damage::PageOverwritten: {
+        // A page in the middle of the file, well past the first one that any open reads.
+        const qsizetype at = (bytes.size() / 2) & ~qsizetype(1023);
+        for (qsizetype i = at; i < at + 200; ++i)
+            bytes[i] = char(0xA5);
+        break;
+    }
+    case Damage::Foreign:
+        bytes = anotherProgramsDatabase(scratch);
+        break;
+    }
+    // A new file in its place, as a copy over it makes: the handle an earlier start of this
+    // test process left open does not serve it.
+    writeFile(path + QStringLiteral(".new"), bytes);
+    QVERIFY(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                     QFile::encodeName(path).constData()) == 0);
+}
+
+void fillBook(const QString& path, const QString& password) {
+    QVector<fixtures::Record> records;
+    for (int i = 0; i < 300; ++i)
+        records.append({QDate(2026, 1, 1).addDays(i),
+                        QStringLiteral("題%1").arg(i),
+                        {},
+                        {},
+                        secretText + QString(300, QChar(u'文'))});
+    fixtures::insertRecords(path, password, records);
+}
+
+void fillBook(const AppDirFixture& app) {
+    fillBook(app.databasePath(), app.password());
+}
+
+// Starts the program as the user does: the password typed when the prompt asks, then キャンセル
+// unless it was accepted.
+StartResult start(const AppDirFixture& app, const QString& typed) {
+    PromptUser user({Try{typed}});
+    return Main(app.executablePath());
+}
+
+void endRun() {
+    AppDirFixture::closeAllWindows();
+    AppDirFixture::resetGlobals();
+}
+
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+using fixtures::integrityCheck;
+using fixtures::opensWith;
+
+} // namespace
+
+class TestBackups : public QObject {
+    Q_OBJECT
+
+private slots:
+    void testDamagedDatabaseIsOfferedItsNewestCopy_data();
+    void testDamagedDatabaseIsOfferedItsNewestCopy();
+    void testMissingDatabaseIsOfferedItsNewestCopy();
+    void testGenerationsAreKeptAndPruned();
+    void testCopiesTakenWhileAnotherProcessSavesAreWhole();
+    void testBackupsTakeEveryNewPassword();
+    void testSecondProgramOnTheSameDirectoryEndsAtOnce();
+    void testStaleLockOfAKilledProgramIsTakenOver();
+    void testTableWithDuplicateIdsIsRefused();
+    void testStaleJournalBesideAFileRestoredByHand();
+    void testRestoreMovesTheJournalAsideWithTheDamagedFile();
+    void testSymbolicLinkAsDatabaseThroughAPasswordChange();
+    void testSymbolicLinkPlantedAsTheTemporaryCopy();
+};
+
+void TestBackups::testDamagedDatabaseIsOfferedItsNewestCopy_data() {
+    QTest::addColumn<Database>("kind");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("restore");
+    for (const bool restore : {true, false}) {
+        const char* answer = restore ? "yes" : "no";
+        QTest::addRow("plain, cut in half, %s", answer)
+            << Database::Plain << int(Damage::Truncated) << restore;
+        QTest::addRow("plain, a page overwritten, %s", answer)
+            << Database::Plain << int(Damage::PageOverwritten) << restore;
+        QTest::addRow("plain, another program's database, %s", answer)
+            << Database::Plain << int(Damage::Foreign) << restore;
+        QTest::addRow("encrypted, cut in half, %s", answer)
+            << Database::Encrypted << int(Damage::Truncated) << restore;
+        QTest::addRow("encrypted, a page overwritten, %s", answer)
+            << Database::Encrypted << int(Damage::PageOverwritten) << restore;
+    }
+}
+
+void TestBackups::testDamagedDatabaseIsOfferedItsNewestCopy() {
+    QFETCH(Database, kind);
+    QFETCH(int, how);
+    QFETCH(bool, restore);
+    AppDirFixture app(kind);
+    fillBook(app);
+    QTemporaryDir scratch;
+    {
+        MessageBoxScript boxes;
+        QCOMPARE(start(app, app.password()), StartResult::Running);
+    }
+    endRun();
+    const QByteArray good = fileBytes(app.databasePath());
+    QCOMPARE(fileBytes(app.backupCopyPath()), good);
+
+    damage(app.databasePath(), Damage(how), scratch.path());
+    const QByteArray damaged = fileBytes(app.databasePath());
+    const bool foreign = Damage(how) == Damage::Foreign;
+    // A page overwritten past the first one still opens: the copy's check finds it.
+    const bool opens = Damage(how) == Damage::PageOverwritten;
+    MessageBoxScript boxes;
+    boxes.expect(
+        questionText(foreign ? foreignFinding : damagedFinding, app.backupCopyPath(), true),
+        QMessageBox::Question, QStringLiteral("ミルテ手帳"),
+        restore ? QMessageBox::Yes : QMessageBox::No);
+    // A plain file that does not open is found damaged before the password is asked for; kept
+    // as it is, it makes start-up ask for the password as for any file that does not open, and
+    // the empty password (the user's) finds it damaged again.
+    if (!restore && kind == Database::Plain && Damage(how) == Damage::Truncated)
+        boxes.expect(questionText(damagedFinding, app.backupCopyPath(), true),
+                     QMessageBox::Question, QStringLiteral("ミルテ手帳"), QMessageBox::No);
+    const StartResult result = start(app, app.password());
+    QVERIFY(boxes.verifyAllShown());
+
+    // The newest good copy is never replaced by the damaged file.
+    QCOMPARE(fileBytes(app.backupCopyPath()), good);
+    const QStringList inBackUp = namesIn(app.path(QStringLiteral("Back Up")));
+    QCOMPARE(inBackUp.size(), opens ? 2 : 1);
+    if (opens)
+        QVERIFY2(inBackUp.first().endsWith(QStringLiteral("-failed-check.mdb")),
+                 qPrintable(inBackUp.first()));
+    if (restore) {
+        QCOMPARE(result, StartResult::Running);
+        QCOMPARE(fileBytes(app.databasePath()), good);
+        QCOMPARE(integrityCheck(app.databasePath(), app.password()), QStringLiteral("ok"));
+        const QStringList aside =
+            QDir(app.dir()).entryList({QStringLiteral("KDATA-*-damaged.mdb")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(fileBytes(app.path(aside.first())), damaged);
+    } else {
+        // The Part's way: a file that opens is used as it is; one that does not leaves the
+        // prompt to the user, who cancels; another program's database is refused.
+        QCOMPARE(result, opens ? StartResult::Running : StartResult::Ended);
+        QCOMPARE(fileBytes(app.databasePath()), damaged);
+    }
+}
+
+void TestBackups::testMissingDatabaseIsOfferedItsNewestCopy() {
+    AppDirFixture app(Database::Encrypted);
+    fillBook(app);
+    {
+        MessageBoxScript boxes;
+        QCOMPARE(start(app, app.password()), StartResult::Running);
+    }
+    endRun();
+    const QByteArray good = fileBytes(app.backupCopyPath());
+    QVERIFY(QFile::remove(app.databasePath()));
+    const QString missing =
+        QStringLiteral("スケジュール帳のファイル「KDATA.mdb」が見つかりません。");
+
+    // No: the start-up failure, as before.
+    {
+        MessageBoxScript boxes;
+        boxes.expect(questionText(missing, app.backupCopyPath(), false), QMessageBox::Question,
+                     QStringLiteral("ミルテ手帳"), QMessageBox::No);
+        boxes.expect(QStringLiteral("起動出来ません。ハードディスクの\r容量などを確認して下さい。"),
+                     QMessageBox::NoIcon, QStringLiteral("ミルテ手帳"));
+        QCOMPARE(start(app, app.password()), StartResult::Ended);
+        QVERIFY(boxes.verifyAllShown());
+        QVERIFY(!QFileInfo::exists(app.databasePath()));
+    }
+    endRun();
+    // Yes: the copy is put in place and start-up goes on to the password.
+    MessageBoxScript boxes;
+    boxes.expect(questionText(missing, app.backupCopyPath(), false), QMessageBox::Question,
+                 QStringLiteral("ミルテ手帳"), QMessageBox::Yes);
+    QCOMPARE(start(app, app.password()), StartResult::Running);
+    QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(fileBytes(app.databasePath()), good);
+    QCOMPARE(fileBytes(app.backupCopyPath()), good);
+}
+
+void TestBackups::testGenerationsAreKeptAndPruned() {
+    AppDirFixture app;
+    MessageBoxScript boxes;
+    const QString folder = app.path(QStringLiteral("Back Up"));
+    // Twenty starts, each after a change: five on the same day, the rest a day apart.
+    const QDateTime first(QDate(2026, 1, 1), QTime(9, 0));
+    QVector<QDateTime> changes;
+    for (int i = 0; i < 20; ++i) {
+        const QDateTime changed = i < 5 ? first.addSecs(3600 * i) : first.addDays(i);
+        fixtures::insertRecords(app.databasePath(), {},
+                                {{changed.date(), QStringLiteral("第%1回").arg(i), {}, {}, {}}});
+        QVERIFY(
+            store::files::setModifiedNs(app.databasePath(), changed.toMSecsSinceEpoch() * 1000000));
+        changes.append(changed);
+        QCOMPARE(Main(app.executablePath()), StartResult::Running);
+        endRun();
+    }
+    // A start on an unchanged file keeps no second copy of it.
+    const QStringList before = namesIn(folder);
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    endRun();
+    QCOMPARE(namesIn(folder), before);
+
+    store::BackupFolder backups(folder);
+    const QStringList copies = backups.goodCopies();
+    QCOMPARE(copies.size(), store::BackupFolder::KEPT_COPIES);
+    QCOMPARE(copies.size(), namesIn(folder).size());
+    // The newest three are the last three starts; beyond them one copy a day, the newest
+    // first, each holding the records of its start.
+    for (int i = 0; i < copies.size(); ++i) {
+        const int startIndex = 19 - i;
+        QCOMPARE(store::files::modifiedAt(copies[i]), changes[startIndex]);
+        QCOMPARE(fixtures::storedIds(copies[i], {}).size(), startIndex + 1);
+        QCOMPARE(integrityCheck(copies[i], {}), QStringLiteral("ok"));
+    }
+    for (int i = 1; i < copies.size(); ++i)
+        QVERIFY2(QRegularExpression(QStringLiteral("^KDATA-\\d{8}-\\d{6}\\.mdb$"))
+                     .match(QFileInfo(copies[i]).fileName())
+                     .hasMatch(),
+                 qPrintable(copies[i]));
+    QCOMPARE(QFileInfo(copies[0]).fileName(), QStringLiteral("KDATA.mdb"));
+}
+
+void TestBackups::testCopiesTakenWhileAnotherProcessSavesAreWhole() {
+    AppDirFixture app;
+    fillBook(app);
+    const QString driver =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/record_change_driver");
+    QProcess saver;
+    saver.start(driver,
+                {app.databasePath(), QString(), QStringLiteral("300"), QStringLiteral("7")});
+    QVERIFY(saver.waitForStarted());
+    QVERIFY(saver.waitForReadyRead(20000));
+    saver.readAllStandardOutput();
+    store::BackupFolder backups(app.path(QStringLiteral("Back Up")));
+    QDir().mkpath(backups.folder());
+    int taken = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (!backups.takePendingCopy(app.databasePath()))
+            continue;
+        ++taken;
+        QCOMPARE(integrityCheck(backups.pendingPath(), {}), QStringLiteral("ok"));
+        // Room for the saves between the copies; what the saver reports is read meanwhile.
+        saver.waitForReadyRead(100);
+    }
+    saver.waitForReadyRead(100);
+    const QByteArray saved = saver.readAllStandardOutput();
+    saver.kill();
+    saver.waitForFinished();
+    QCOMPARE(taken, 10);
+    QVERIFY2(saved.count("done") > 0, (saved + saver.readAllStandardError()).constData());
+}
+
+void TestBackups::testBackupsTakeEveryNewPassword() {
+    AppDirFixture app;
+    fillBook(app);
+    const QString folder = app.path(QStringLiteral("Back Up"));
+    // Three generations of the book.
+    for (int i = 0; i < 3; ++i) {
+        fixtures::insertRecords(app.databasePath(), {},
+                                {{QDate(2026, 2, 1 + i), secretText, {}, {}, {}}});
+        QCOMPARE(Main(app.executablePath()), StartResult::Running);
+        endRun();
+    }
+    QCOMPARE(store::BackupFolder(folder).goodCopies().size(), 3);
+    QString current;
+    for (const QString& next : {QStringLiteral("鍵;一"), QStringLiteral("two 2"), QString()}) {
+        APP_PATH = app.dir();
+        BACKUP_PATH = folder;
+        DB_NAME = app.databasePath();
+        DB_PAS = current;
+        MessageBoxScript boxes;
+        boxes.expect(QStringLiteral("パスワードが変更されました。"), QMessageBox::Information,
+                     QStringLiteral("ミルテ手帳"));
+        auto* window = ui::showWindow<DB_PASWARD_SET>();
+        for (int box = 0; box < 2; ++box) {
+            window->MaskEdBox1[box]->setFocus();
+            window->MaskEdBox1[box]->clear();
+            fixtures::typeText(window->MaskEdBox1[box], box == 0 ? current : next);
+        }
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QVERIFY(boxes.verifyAllShown());
+        endRun();
+
+        const QStringList copies = store::BackupFolder(folder).goodCopies();
+        QCOMPARE(copies.size(), 3);
+        for (const QString& copy : copies) {
+            QVERIFY2(opensWith(copy, next), qPrintable(copy));
+            QVERIFY2(!opensWith(copy, current), qPrintable(copy));
+            QCOMPARE(integrityCheck(copy, next), QStringLiteral("ok"));
+        }
+        QCOMPARE(namesIn(folder).size(), 3);
+        // With a password, no file of the folder holds an entry in the clear.
+        if (!next.isEmpty())
+            for (const QString& name : namesIn(folder))
+                QVERIFY2(!fileBytes(folder + QLatin1Char('/') + name).contains(secretText.toUtf8()),
+                         qPrintable(name));
+        current = next;
+    }
+}
+
+void TestBackups::testSecondProgramOnTheSameDirectoryEndsAtOnce() {
+    AppDirFixture app;
+    QLockFile running(app.path(QStringLiteral("mirte.lock")));
+    QVERIFY(running.tryLock(0));
+    MessageBoxScript boxes;
+    boxes.expect(QStringLiteral("ミルテ手帳は既に起動しています。"), QMessageBox::Information,
+                 QStringLiteral("ミルテ手帳"));
+    QCOMPARE(Main(app.executablePath()), StartResult::Ended);
+    QVERIFY(boxes.verifyAllShown());
+    // Nothing copied, checked or asked.
+    QVERIFY(!QFileInfo::exists(app.path(QStringLiteral("Back Up"))));
+    QVERIFY(!app.passwordFlag().isValid());
+    running.unlock();
+
+    // Once the first program has ended, a start goes on, and holds the lock while it runs.
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    QLockFile second(app.path(QStringLiteral("mirte.lock")));
+    QVERIFY(!second.tryLock(0));
+    endRun();
+    QVERIFY(second.tryLock(0));
+}
+
+void TestBackups::testStaleLockOfAKilledProgramIsTakenOver() {
+    AppDirFixture app;
+    // A program that took the lock and was killed before it could let it go.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QLockFile lock(app.path(QStringLiteral("mirte.lock")));
+        lock.tryLock(0);
+        ::_exit(lock.isLocked() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(QFileInfo::exists(app.path(QStringLiteral("mirte.lock"))));
+    MessageBoxScript boxes;
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+}
+
+void TestBackups::testTableWithDuplicateIdsIsRefused() {
+    AppDirFixture app(Database::None);
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(app.databasePath()).constData(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE スケジュール帳 (ID INTEGER, 日付 TEXT, タイトル TEXT, 検索キー１ "
+                 "TEXT, 検索キー２ TEXT, スケジュール TEXT);"
+                 "INSERT INTO スケジュール帳 (ID, タイトル) VALUES (1, 'a'), (1, 'b');",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const QByteArray bytes = fileBytes(app.databasePath());
+    MessageBoxScript boxes;
+    boxes.expect(refusalText, QMessageBox::Warning, QStringLiteral("エラー"));
+    QCOMPARE(Main(app.executablePath()), StartResult::Ended);
+    QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(fileBytes(app.databasePath()), bytes);
+    QVERIFY(namesIn(app.path(QStringLiteral("Back Up"))).isEmpty());
+    QVERIFY(!app.passwordFlag().isValid());
+}
+
+void TestBackups::testStaleJournalBesideAFileRestoredByHand() {
+    AppDirFixture app(Database::None);
+    QTemporaryDir work;
+    // A crash in the middle of a save left the file and its journal.
+    fixtures::crashInTheMiddleOfASave(work.path(), app.databasePath(), {});
+    const QString journal = app.databasePath() + QStringLiteral("-journal");
+    QVERIFY(QFileInfo::exists(journal));
+    // The user copies a good backup of another book over KDATA.mdb and leaves the journal.
+    const QString good = work.filePath(QStringLiteral("good.mdb"));
+    fixtures::createDatabase(good);
+    fillBook(good, {});
+    QVERIFY(QFile::remove(app.databasePath()));
+    QVERIFY(QFile::copy(good, app.databasePath()));
+    QDir().mkpath(app.path(QStringLiteral("Back Up")));
+    QVERIFY(QFile::copy(app.databasePath(), app.backupCopyPath()));
+    const QByteArray backup = fileBytes(app.backupCopyPath());
+
+    // Starting rolls the stale journal back into the restored file, as any reader would; here
+    // that brings back the crashed book. Whatever it turns the file into, the backup of the
+    // restored book is not lost, and only a copy that passes its check is kept as good.
+    MessageBoxScript boxes;
+    QCOMPARE(start(app, QString()), StartResult::Running);
+    QVERIFY(!QFileInfo::exists(journal));
+    const QStringList copies =
+        store::BackupFolder(app.path(QStringLiteral("Back Up"))).goodCopies();
+    bool backupKept = false;
+    for (const QString& copy : copies) {
+        QCOMPARE(integrityCheck(copy, {}), QStringLiteral("ok"));
+        backupKept = backupKept || fileBytes(copy) == backup;
+    }
+    QVERIFY(backupKept);
+    QCOMPARE(integrityCheck(app.databasePath(), {}), QStringLiteral("ok"));
+}
+
+void TestBackups::testRestoreMovesTheJournalAsideWithTheDamagedFile() {
+    AppDirFixture app;
+    fillBook(app);
+    store::BackupFolder backups(app.path(QStringLiteral("Back Up")));
+    QDir().mkpath(backups.folder());
+    QVERIFY(QFile::copy(app.databasePath(), app.backupCopyPath()));
+    const QString journal = app.databasePath() + QStringLiteral("-journal");
+    writeFile(journal, "a journal of the damaged file");
+    writeFile(app.databasePath(), "the damaged file");
+    QVERIFY(QFile::setPermissions(app.databasePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                          QFile::ReadGroup | QFile::ReadOther));
+
+    const QDateTime now(QDate(2026, 12, 13), QTime(9, 30, 12));
+    const QString aside = store::restoreNewestCopy(backups, app.databasePath(), now);
+
+    QCOMPARE(aside, app.path(QStringLiteral("KDATA-20261213-093012-damaged.mdb")));
+    QCOMPARE(fileBytes(aside), QByteArray("the damaged file"));
+    QCOMPARE(fileBytes(aside + QStringLiteral("-journal")),
+             QByteArray("a journal of the damaged file"));
+    QVERIFY(!QFileInfo::exists(journal));
+    QCOMPARE(fileBytes(app.databasePath()), fileBytes(app.backupCopyPath()));
+    QCOMPARE(QFileInfo(app.databasePath()).permissions() & QFileDevice::Permissions(0x7077),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+void TestBackups::testSymbolicLinkAsDatabaseThroughAPasswordChange() {
+    AppDirFixture app(Database::None);
+    const QString real = app.path(QStringLiteral("books/KDATA-real.mdb"));
+    QDir().mkpath(app.path(QStringLiteral("books")));
+    fixtures::createDatabase(real);
+    fixtures::insertRecords(real, {}, {{QDate(2026, 3, 3), secretText, {}, {}, {}}});
+    QVERIFY(QFile::link(real, app.databasePath()));
+    {
+        MessageBoxScript boxes;
+        QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    }
+    endRun();
+    APP_PATH = app.dir();
+    BACKUP_PATH = app.path(QStringLiteral("Back Up"));
+    DB_NAME = app.databasePath();
+    MessageBoxScript boxes;
+    boxes.expect(QStringLiteral("パスワードが変更されました。"), QMessageBox::Information,
+                 QStringLiteral("ミルテ手帳"));
+    auto* window = ui::showWindow<DB_PASWARD_SET>();
+    window->MaskEdBox1[1]->setFocus();
+    fixtures::typeText(window->MaskEdBox1[1], QStringLiteral("secret"));
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QVERIFY(boxes.verifyAllShown());
+    endRun();
+
+    // The link still points to the file, which now carries the password.
+    QVERIFY(QFileInfo(app.databasePath()).isSymLink());
+    QVERIFY(opensWith(real, QStringLiteral("secret")));
+    QVERIFY(!fileBytes(real).contains(secretText.toUtf8()));
+    QVERIFY(!fileBytes(app.backupCopyPath()).contains(secretText.toUtf8()));
+    QCOMPARE(fixtures::storedIds(app.databasePath(), QStringLiteral("secret")).size(), 1);
+}
+
+void TestBackups::testSymbolicLinkPlantedAsTheTemporaryCopy() {
+    AppDirFixture app;
+    const QString victim = app.path(QStringLiteral("victim.txt"));
+    writeFile(victim, "someone else's file");
+    QDir().mkpath(app.path(QStringLiteral("Back Up")));
+    QVERIFY(QFile::link(victim, app.path(QStringLiteral("Back Up/KDATA.mdb.copying"))));
+    MessageBoxScript boxes;
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    QCOMPARE(fileBytes(victim), QByteArray("someone else's file"));
+    QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
+}
+
+QTEST_MAIN(TestBackups)
+#include "test_backups.moc"
