@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/import/ImportCommand.h"
 #include "ui/ActivationTracker.h"
 #include "ui/AppIcon.h"
 #include "ui/HelpKey.h"
@@ -6,6 +7,12 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // `mirte --import-old FILE` converts an old schedule book on the terminal, without windows.
+    if (argc == 3 && QByteArray(argv[1]) == "--import-old") {
+        QCoreApplication app(argc, argv);
+        return app::import::runImportCommand(QCoreApplication::applicationFilePath(),
+                                             QString::fromLocal8Bit(argv[2]));
+    }
     QApplication app(argc, argv);
     // Every window carries the program's icon; F1 and the activation sequences work in every
     // window.

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/PasswordFlag.h"
 #include "app/StartupFailure.h"
+#include "app/import/OldBookImport.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "ui/MessageBox.h"
@@ -85,12 +86,20 @@ StartResult Main(const QString& executablePath) {
     HoldQuitOnLastWindowClosed hold;
     try {
         setApplicationPaths(executablePath);
+        // An old schedule book is converted first, or the program ends untouched.
+        const app::import::StartupImport imported = app::import::offerOldBookImport(DB_NAME);
+        if (imported.outcome == app::import::StartupImport::Outcome::Ended)
+            return StartResult::Ended;
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();
         app::refreshBackupCopy(APP_PATH + QStringLiteral("/KDATA.mdb"), BACKUP_PATH);
         DB_CHECK();
-        if (app::readPasswordFlag() != QStringLiteral("ERROR")) {
+        if (!imported.password.isEmpty()) {
+            // The user has just given this password for the conversion; asking again would
+            // only repeat the question.
+            DB_PAS = imported.password;
+        } else if (app::readPasswordFlag() != QStringLiteral("ERROR")) {
             if (!waitForPassword())
                 return StartResult::Ended;
         }

@@ -1,4 +1,5 @@
 #include "store/Database.h"
+#include "store/FileSync.h"
 
 #include "store/StoreError.h"
 
@@ -61,16 +62,6 @@ std::pair<quint64, quint64> fileIdentity(const QString& path) {
 }
 
 const QString leftoverMarker = QStringLiteral(".newkey-");
-
-void syncPath(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0)
-        throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
-}
 
 // Throws unless both databases give the same rows, in the same order, for `sql`.
 void requireSameRows(Database& original, Database& copy, const QString& sql) {
