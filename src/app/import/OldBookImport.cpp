@@ -43,6 +43,11 @@ store::jet::OldBook readWithProgress(const QString& path, int codePage) {
     return store::jet::readOldBook(path, codePage, store::jet::installedReaderProgram(),
                                    [&progress](qint64 read, qint64 total) {
                                        progress.setMaximum(int(std::max(total, read)));
+                                       progress.setLabelText(
+                                           QStringLiteral("以前のスケジュール帳を読み込んでいます…"
+                                                          "（%1 / %2件）")
+                                               .arg(read)
+                                               .arg(total));
                                        progress.setValue(int(read));
                                        QCoreApplication::processEvents();
                                        return !progress.wasCanceled();

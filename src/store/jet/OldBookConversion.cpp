@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store::jet {
@@ -101,6 +102,8 @@ void writeVerifiedFile(const QString& tempPath, const OldBook& book, const QStri
 // A second name for the original file, made without copying; where the file system has no
 // hard links, a copy that is whole before it gets the name.
 void keepOriginal(const QString& original, const QString& kept) {
+    if (sameFile(original, kept))
+        return;
     if (::link(nativePath(original).constData(), nativePath(kept).constData()) == 0)
         return;
     const QString partial = kept + convertingSuffix;
@@ -114,10 +117,19 @@ void keepOriginal(const QString& original, const QString& kept) {
     }
 }
 
-// The kept name, numbered when an earlier conversion already left a file of that name.
+bool sameFile(const QString& a, const QString& b) {
+    struct stat left {};
+    struct stat right {};
+    return ::stat(nativePath(a).constData(), &left) == 0 &&
+           ::stat(nativePath(b).constData(), &right) == 0 && left.st_dev == right.st_dev &&
+           left.st_ino == right.st_ino;
+}
+
+// The kept name, numbered when an earlier conversion already left another file of that name.
+// A conversion killed after keeping the original left that name on this very file: it serves.
 QString freeKeptName(const QString& databasePath) {
     const QString first = keptOriginalName(databasePath);
-    if (!QFileInfo::exists(first))
+    if (!QFileInfo::exists(first) || sameFile(first, databasePath))
         return first;
     const QFileInfo info(first);
     for (int n = 2;; ++n) {
