@@ -99,6 +99,14 @@ void writeVerifiedFile(const QString& tempPath, const OldBook& book, const QStri
     }
 }
 
+bool sameFile(const QString& a, const QString& b) {
+    struct stat left {};
+    struct stat right {};
+    return ::stat(nativePath(a).constData(), &left) == 0 &&
+           ::stat(nativePath(b).constData(), &right) == 0 && left.st_dev == right.st_dev &&
+           left.st_ino == right.st_ino;
+}
+
 // A second name for the original file, made without copying; where the file system has no
 // hard links, a copy that is whole before it gets the name.
 void keepOriginal(const QString& original, const QString& kept) {
@@ -115,14 +123,6 @@ void keepOriginal(const QString& original, const QString& kept) {
         QFile::remove(partial);
         throw StoreError(QStringLiteral("元のファイルを残せません: ") + kept);
     }
-}
-
-bool sameFile(const QString& a, const QString& b) {
-    struct stat left {};
-    struct stat right {};
-    return ::stat(nativePath(a).constData(), &left) == 0 &&
-           ::stat(nativePath(b).constData(), &right) == 0 && left.st_dev == right.st_dev &&
-           left.st_ino == right.st_ino;
 }
 
 // The kept name, numbered when an earlier conversion already left another file of that name.
