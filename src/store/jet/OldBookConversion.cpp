@@ -32,6 +32,12 @@ QVariant dayOrNull(const std::optional<QDate>& date) {
 }
 
 void insertRecords(Database& db, const OldBook& book) {
+    // The file is a temporary one until it has been checked and forced to the disk as a
+    // whole, so its writing needs neither a journal nor a wait for the disk.
+    db.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+    db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    // Room for the five indexes' pages while they grow, instead of spilling them over and over.
+    db.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     db.exec(QStringLiteral("BEGIN"));
     Statement insert = db.prepare(
         QStringLiteral("INSERT INTO スケジュール帳 (ID, 日付, タイトル, 検索キー１, 検索キー２, "
