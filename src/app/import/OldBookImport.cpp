@@ -30,29 +30,40 @@ bool askOldPassword(const QString& expected) {
     }
 }
 
-// Reads the old book with a progress dialog (shown once the reading takes more than a
-// moment) that the user may cancel.
-store::jet::OldBook readWithProgress(const QString& path, int codePage) {
-    QProgressDialog progress(QStringLiteral("以前のスケジュール帳を読み込んでいます…"),
-                             QStringLiteral("キャンセル"), 0, 0);
-    progress.setWindowTitle(ui::APP_TITLE);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(300);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    return store::jet::readOldBook(path, codePage, store::jet::installedReaderProgram(),
-                                   [&progress](qint64 read, qint64 total) {
-                                       progress.setMaximum(int(std::max(total, read)));
-                                       progress.setLabelText(
-                                           QStringLiteral("以前のスケジュール帳を読み込んでいます…"
-                                                          "（%1 / %2件）")
-                                               .arg(read)
-                                               .arg(total));
-                                       progress.setValue(int(read));
-                                       QCoreApplication::processEvents();
-                                       return !progress.wasCanceled();
-                                   });
-}
+// Shows how far the conversion got, once it takes more than a moment; the reading can be
+// cancelled.
+class ConversionProgress {
+public:
+    ConversionProgress()
+        : dialog_(QStringLiteral("以前のスケジュール帳を読み込んでいます…"),
+                  QStringLiteral("キャンセル"), 0, 0) {
+        dialog_.setWindowTitle(ui::APP_TITLE);
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(300);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+    }
+
+    bool recordsRead(qint64 read, qint64 total) {
+        dialog_.setMaximum(int(std::max(total, read)));
+        dialog_.setValue(int(read));
+        dialog_.setLabelText(QStringLiteral("以前のスケジュール帳を読み込んでいます…（%1 / %2件）")
+                                 .arg(read)
+                                 .arg(total));
+        QCoreApplication::processEvents();
+        return !dialog_.wasCanceled();
+    }
+
+    // Writing and checking the new file is no longer cancellable.
+    void writing() {
+        dialog_.setCancelButton(nullptr);
+        dialog_.setLabelText(QStringLiteral("新しい形式で書き込み、確かめています…"));
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QProgressDialog dialog_;
+};
 
 } // namespace
 
@@ -68,22 +79,30 @@ StartupImport offerOldBookImport(const QString& databasePath) {
 
     store::jet::OldBook book;
     store::jet::JetHeader header;
+    std::optional<ConversionProgress> progress;
     try {
         header = store::jet::readJetHeader(databasePath);
         if (!header.password.isEmpty() && !askOldPassword(header.password))
             return ended;
-        book = readWithProgress(databasePath, header.codePage);
+        progress.emplace();
+        book = store::jet::readOldBook(
+            databasePath, header.codePage, store::jet::installedReaderProgram(),
+            [&progress](qint64 read, qint64 total) { return progress->recordsRead(read, total); });
     } catch (const store::jet::ImportCancelled&) {
         return ended;
     } catch (const store::StoreError& e) {
+        progress.reset();
         ui::messageBox(QMessageBox::Warning, ui::APP_TITLE, readFailureText(e.message()));
         return ended;
     }
 
     QString kept;
     try {
+        progress->writing();
         kept = store::jet::replaceOldBook(databasePath, book, header.password);
+        progress.reset();
     } catch (const store::StoreError& e) {
+        progress.reset();
         ui::messageBox(QMessageBox::Warning, ui::APP_TITLE, writeFailureText(e.message()));
         return ended;
     }

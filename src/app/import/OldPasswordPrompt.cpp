@@ -1,5 +1,6 @@
 #include "app/import/OldPasswordPrompt.h"
 
+#include "ui/CentreOnScreen.h"
 #include "ui/Twips.h"
 #include "windows/password/AsteriskMask.h"
 
@@ -17,7 +18,7 @@ OldPasswordPrompt::OldPasswordPrompt(QWidget* parent)
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(ui::twipsSize(4200, 1092));
 
-    Label1 = new QLabel(QStringLiteral("以前のスケジュール帳のパスワードを入力して下さい。"), this);
+    Label1 = new QLabel(QStringLiteral("以前のスケジュール帳のパスワード"), this);
     Label1->setGeometry(ui::twipsRect(120, 120, 3960, 252));
     Label1->setAlignment(Qt::AlignCenter);
 
@@ -43,6 +44,7 @@ std::optional<QString> OldPasswordPrompt::ask() {
     outcome_ = Outcome::Waiting;
     Text1->clear();
     show();
+    ui::centreOnScreen(this);
     activateWindow();
     Text1->setFocus();
     while (outcome_ == Outcome::Waiting)
