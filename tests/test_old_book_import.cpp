@@ -102,12 +102,15 @@ void compareRecords(const QList<OldRecord>& actual, const QList<OldRecord>& expe
     }
 }
 
-// Puts a writable copy of a fixture (or of given bytes) into the application directory as
-// its KDATA.mdb.
-void placeOldBook(const AppDirFixture& app, const QByteArray& bytes) {
-    QFile file(app.databasePath());
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Puts a writable copy of an old book into the application directory as its KDATA.mdb.
+void placeOldBook(const AppDirFixture& app, const QByteArray& bytes) {
+    writeBytes(app.databasePath(), bytes);
 }
 
 QStringList folderListing(const QString& dir) {
@@ -358,10 +361,7 @@ void OldBookImportTest::damagedCopiesGiveAMessageWithinBounds() {
             }
         }
         const QString path = dir.filePath(QStringLiteral("damaged%1.mdb").arg(round));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(damaged);
-        file.close();
+        writeBytes(path, damaged);
         try {
             const auto header = store::jet::readJetHeader(path);
             const auto book = store::jet::readOldBook(path, header.codePage,
@@ -389,10 +389,7 @@ void OldBookImportTest::killDuringConversionLeavesOldOrNew() {
     for (int round = 0; round < 25; ++round) {
         QTemporaryDir dir;
         const QString path = dir.filePath("KDATA.mdb");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(original);
-        file.close();
+        writeBytes(path, original);
         QProcess driver;
         QElapsedTimer clock;
         clock.start();
