@@ -174,6 +174,7 @@ private slots:
     void headerPasswords_data();
     void headerPasswords();
     void jet3TextIsReadAsWindows31J();
+    void undecodableCharactersAreCountedInTheClosingMessage();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void damagedCopiesGiveAMessageWithinBounds();
@@ -304,6 +305,29 @@ void OldBookImportTest::jet3TextIsReadAsWindows31J() {
     QCOMPARE(book.records[2].key1, QStringLiteral("row3col3"));
     QCOMPARE(book.records[2].key2, QStringLiteral("row3col9"));
     QCOMPARE(book.undecodable, 0);
+}
+
+void OldBookImportTest::undecodableCharactersAreCountedInTheClosingMessage() {
+    REQUIRE_FIXTURES();
+    // Record 5's emoji loses its second half: a lone surrogate that no reader can decode.
+    QByteArray bytes = fileBytes(fixture("KDATA_jet4.mdb"));
+    const QString emoji = QStringLiteral("😀");
+    const QByteArray pair(reinterpret_cast<const char*>(emoji.utf16()), 4);
+    QCOMPARE(bytes.count(pair), 1);
+    bytes.replace(pair, pair.left(2) + QByteArray("A\0", 2));
+    AppDirFixture app(AppDirFixture::Database::None);
+    placeOldBook(app, bytes);
+    MessageBoxScript boxes;
+    boxes.expect(question, QMessageBox::Question, "ミルテ手帳", QMessageBox::Yes);
+    boxes.expect(
+        done8 + QStringLiteral("\r\n読み取れない文字が1文字あり、「\uFFFD」に置き換えました。"),
+        QMessageBox::Information, "ミルテ手帳");
+
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    QVERIFY(boxes.verifyAllShown());
+    QList<OldRecord> expected = expectedRecords();
+    expected[4].text = QStringLiteral("絵文字\uFFFDAと𠮷野家");
+    compareRecords(storedRecords(app.databasePath(), QString()), expected);
 }
 
 void OldBookImportTest::refusedFilesChangeNothing_data() {
