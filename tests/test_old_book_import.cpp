@@ -178,6 +178,7 @@ private slots:
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void damagedCopiesGiveAMessageWithinBounds();
+    void cancellingTheReadingStopsTheReader();
     void killDuringConversionLeavesOldOrNew();
     void commandLineConvertsIntoTheApplicationDirectory();
 };
@@ -400,6 +401,20 @@ void OldBookImportTest::damagedCopiesGiveAMessageWithinBounds() {
     rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
     QVERIFY2(children.ru_maxrss < 400 * 1024, qPrintable(QString::number(children.ru_maxrss)));
+}
+
+void OldBookImportTest::cancellingTheReadingStopsTheReader() {
+    REQUIRE_FIXTURES();
+    // What the progress dialog's キャンセル does: the next progress report says stop.
+    const QString path = fixture("KDATA_jet4_20k.mdb");
+    qint64 reports = 0;
+    QVERIFY_THROWS_EXCEPTION(store::jet::ImportCancelled,
+                             store::jet::readOldBook(path, 0, store::jet::installedReaderProgram(),
+                                                     [&reports](qint64 read, qint64 total) {
+                                                         ++reports;
+                                                         return read == 0 || read >= total;
+                                                     }));
+    QVERIFY(reports > 0);
 }
 
 void OldBookImportTest::killDuringConversionLeavesOldOrNew() {
