@@ -4,9 +4,9 @@
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
 #include "Typing.h"
-#include "app/Globals.h"
 #include "app/Startup.h"
 #include "app/import/OldPasswordPrompt.h"
+#include "common/Globals.h"
 #include "store/Database.h"
 #include "store/Statement.h"
 #include "store/jet/JetHeader.h"
@@ -163,27 +163,27 @@ S_MAIN* shownMainWindow() {
 
 } // namespace
 
-class OldBookImportTest : public QObject {
+class TestOldBookImport : public QObject {
     Q_OBJECT
 
 private slots:
-    void answeringYesConvertsEveryRecordAndStartsOverThem();
-    void answeringNoTouchesNothing();
-    void oldPasswordIsAskedAndCarriesOver();
-    void cancellingThePasswordChangesNothing();
-    void headerPasswords_data();
-    void headerPasswords();
-    void jet3TextIsReadAsWindows31J();
-    void undecodableCharactersAreCountedInTheClosingMessage();
-    void refusedFilesChangeNothing_data();
-    void refusedFilesChangeNothing();
-    void damagedCopiesGiveAMessageWithinBounds();
-    void cancellingTheReadingStopsTheReader();
-    void killDuringConversionLeavesOldOrNew();
-    void commandLineConvertsIntoTheApplicationDirectory();
+    void testAnsweringYesConvertsEveryRecordAndStartsOverThem();
+    void testAnsweringNoTouchesNothing();
+    void testOldPasswordIsAskedAndCarriesOver();
+    void testCancellingThePasswordChangesNothing();
+    void testHeaderPasswords_data();
+    void testHeaderPasswords();
+    void testJet3TextIsReadAsWindows31J();
+    void testUndecodableCharactersAreCountedInTheClosingMessage();
+    void testRefusedFilesChangeNothing_data();
+    void testRefusedFilesChangeNothing();
+    void testDamagedCopiesGiveAMessageWithinBounds();
+    void testCancellingTheReadingStopsTheReader();
+    void testKillDuringConversionLeavesOldOrNew();
+    void testCommandLineConvertsIntoTheApplicationDirectory();
 };
 
-void OldBookImportTest::answeringYesConvertsEveryRecordAndStartsOverThem() {
+void TestOldBookImport::testAnsweringYesConvertsEveryRecordAndStartsOverThem() {
     REQUIRE_FIXTURES();
     AppDirFixture app(AppDirFixture::Database::None);
     const QByteArray original = fileBytes(fixture("KDATA_jet4.mdb"));
@@ -208,7 +208,7 @@ void OldBookImportTest::answeringYesConvertsEveryRecordAndStartsOverThem() {
     QCOMPARE(db->lastInsertId(), 10);
 }
 
-void OldBookImportTest::answeringNoTouchesNothing() {
+void TestOldBookImport::testAnsweringNoTouchesNothing() {
     REQUIRE_FIXTURES();
     AppDirFixture app(AppDirFixture::Database::None);
     const QByteArray original = fileBytes(fixture("KDATA_jet4.mdb"));
@@ -225,7 +225,7 @@ void OldBookImportTest::answeringNoTouchesNothing() {
     QVERIFY(!shownMainWindow());
 }
 
-void OldBookImportTest::oldPasswordIsAskedAndCarriesOver() {
+void TestOldBookImport::testOldPasswordIsAskedAndCarriesOver() {
     REQUIRE_FIXTURES();
     AppDirFixture app(AppDirFixture::Database::None);
     placeOldBook(app, fileBytes(fixture("KDATA_jet4_pw.mdb")));
@@ -248,7 +248,7 @@ void OldBookImportTest::oldPasswordIsAskedAndCarriesOver() {
     QVERIFY(!fileBytes(app.databasePath()).contains(QStringLiteral("定例会議").toUtf8()));
 }
 
-void OldBookImportTest::cancellingThePasswordChangesNothing() {
+void TestOldBookImport::testCancellingThePasswordChangesNothing() {
     REQUIRE_FIXTURES();
     AppDirFixture app(AppDirFixture::Database::None);
     const QByteArray original = fileBytes(fixture("KDATA_jet4_pw.mdb"));
@@ -266,7 +266,7 @@ void OldBookImportTest::cancellingThePasswordChangesNothing() {
     QVERIFY(app.passwordFlag().isNull());
 }
 
-void OldBookImportTest::headerPasswords_data() {
+void TestOldBookImport::testHeaderPasswords_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("password");
     QTest::newRow("Jet 4, Japanese") << "KDATA_jet4_pw.mdb"
@@ -283,7 +283,7 @@ void OldBookImportTest::headerPasswords_data() {
                                                   << "";
 }
 
-void OldBookImportTest::headerPasswords() {
+void TestOldBookImport::testHeaderPasswords() {
     REQUIRE_FIXTURES();
     QFETCH(QString, file);
     QFETCH(QString, password);
@@ -291,7 +291,7 @@ void OldBookImportTest::headerPasswords() {
     QCOMPARE(store::jet::readJetHeader(fixture(file)).password, password);
 }
 
-void OldBookImportTest::jet3TextIsReadAsWindows31J() {
+void TestOldBookImport::testJet3TextIsReadAsWindows31J() {
     REQUIRE_FIXTURES();
     const QString path = fixture("jet3_cp932.mdb");
     const auto header = store::jet::readJetHeader(path);
@@ -308,7 +308,7 @@ void OldBookImportTest::jet3TextIsReadAsWindows31J() {
     QCOMPARE(book.undecodable, 0);
 }
 
-void OldBookImportTest::undecodableCharactersAreCountedInTheClosingMessage() {
+void TestOldBookImport::testUndecodableCharactersAreCountedInTheClosingMessage() {
     REQUIRE_FIXTURES();
     // Record 5's emoji loses its second half: a lone surrogate that no reader can decode.
     QByteArray bytes = fileBytes(fixture("KDATA_jet4.mdb"));
@@ -331,7 +331,7 @@ void OldBookImportTest::undecodableCharactersAreCountedInTheClosingMessage() {
     compareRecords(storedRecords(app.databasePath(), QString()), expected);
 }
 
-void OldBookImportTest::refusedFilesChangeNothing_data() {
+void TestOldBookImport::testRefusedFilesChangeNothing_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("why");
     if (!QFileInfo::exists(fixture("KDATA_jet4.mdb")))
@@ -350,7 +350,7 @@ void OldBookImportTest::refusedFilesChangeNothing_data() {
         << fileBytes(fixture("KDATA_jet4.mdb")).left(4096) << "Jet データベースとして開けません。";
 }
 
-void OldBookImportTest::refusedFilesChangeNothing() {
+void TestOldBookImport::testRefusedFilesChangeNothing() {
     REQUIRE_FIXTURES();
     QFETCH(QByteArray, bytes);
     QFETCH(QString, why);
@@ -367,7 +367,7 @@ void OldBookImportTest::refusedFilesChangeNothing() {
     QCOMPARE(fileBytes(app.databasePath()), bytes);
 }
 
-void OldBookImportTest::damagedCopiesGiveAMessageWithinBounds() {
+void TestOldBookImport::testDamagedCopiesGiveAMessageWithinBounds() {
     REQUIRE_FIXTURES();
     // Truncated and byte-flipped copies: each is either read whole and checked, or refused
     // with a message; the reader never takes this process down, and its memory stays bounded.
@@ -403,7 +403,7 @@ void OldBookImportTest::damagedCopiesGiveAMessageWithinBounds() {
     QVERIFY2(children.ru_maxrss < 400 * 1024, qPrintable(QString::number(children.ru_maxrss)));
 }
 
-void OldBookImportTest::cancellingTheReadingStopsTheReader() {
+void TestOldBookImport::testCancellingTheReadingStopsTheReader() {
     REQUIRE_FIXTURES();
     // What the progress dialog's キャンセル does: the next progress report says stop.
     const QString path = fixture("KDATA_jet4_20k.mdb");
@@ -417,7 +417,7 @@ void OldBookImportTest::cancellingTheReadingStopsTheReader() {
     QVERIFY(reports > 0);
 }
 
-void OldBookImportTest::killDuringConversionLeavesOldOrNew() {
+void TestOldBookImport::testKillDuringConversionLeavesOldOrNew() {
     REQUIRE_FIXTURES();
     const QByteArray original = fileBytes(fixture("KDATA_jet4_pw.mdb"));
     QRandomGenerator random(1414);
@@ -457,7 +457,7 @@ void OldBookImportTest::killDuringConversionLeavesOldOrNew() {
           sawOld, sawNew);
 }
 
-void OldBookImportTest::commandLineConvertsIntoTheApplicationDirectory() {
+void TestOldBookImport::testCommandLineConvertsIntoTheApplicationDirectory() {
     REQUIRE_FIXTURES();
     // The program in an application directory of its own, with the reader beside it.
     QTemporaryDir dir;
@@ -497,5 +497,5 @@ void OldBookImportTest::commandLineConvertsIntoTheApplicationDirectory() {
     QCOMPARE(fileBytes(dir.filePath("KDATA.mdb")), converted);
 }
 
-QTEST_MAIN(OldBookImportTest)
+QTEST_MAIN(TestOldBookImport)
 #include "test_old_book_import.moc"

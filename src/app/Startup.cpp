@@ -1,10 +1,11 @@
 #include "app/Startup.h"
 
 #include "app/BackupCopy.h"
-#include "app/Globals.h"
-#include "app/PasswordFlag.h"
 #include "app/StartupFailure.h"
 #include "app/import/OldBookImport.h"
+#include "common/FailureLog.h"
+#include "common/Globals.h"
+#include "common/PasswordFlag.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "ui/MessageBox.h"
@@ -93,19 +94,20 @@ StartResult Main(const QString& executablePath) {
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();
-        app::refreshBackupCopy(APP_PATH + QStringLiteral("/KDATA.mdb"), BACKUP_PATH);
+        app::refreshBackupCopy(DB_NAME, BACKUP_PATH);
         DB_CHECK();
         if (!imported.password.isEmpty()) {
             // The user has just given this password for the conversion; asking again would
             // only repeat the question.
             DB_PAS = imported.password;
-        } else if (app::readPasswordFlag() != QStringLiteral("ERROR")) {
+        } else if (common::readPasswordFlag() != QStringLiteral("ERROR")) {
             if (!waitForPassword())
                 return StartResult::Ended;
         }
         showMainWindow();
         return StartResult::Running;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(failureLog) << "start-up failed:" << common::reasonOf(e);
         ui::messageBox(QMessageBox::NoIcon, ui::APP_TITLE, startupFailureText);
         return StartResult::Ended;
     }
@@ -113,11 +115,11 @@ StartResult Main(const QString& executablePath) {
 
 void DB_CHECK() {
     DB_PAS.clear();
-    DB_NAME = APP_PATH + QStringLiteral("/KDATA.mdb");
     try {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCInfo(failureLog) << "database does not open without a password:" << common::reasonOf(e);
         // Protected, damaged or locked: from now on every start asks for the password.
-        app::writePasswordFlag();
+        common::writePasswordFlag();
     }
 }

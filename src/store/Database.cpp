@@ -1,17 +1,15 @@
 #include "store/Database.h"
-#include "store/FileSync.h"
 
+#include "store/FileSync.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <fcntl.h>
 #include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace store {
 

@@ -1,6 +1,6 @@
 #include "app/import/ImportCommand.h"
 
-#include "app/PasswordFlag.h"
+#include "common/PasswordFlag.h"
 #include "app/import/OldBookTexts.h"
 #include "store/jet/JetHeader.h"
 #include "store/jet/OldBookConversion.h"
@@ -112,7 +112,7 @@ int runImportCommand(const QString& executablePath, const QString& oldBookPath) 
     try {
         store::jet::installConvertedBook(target, book, header.password);
         if (!header.password.isEmpty())
-            writePasswordFlag();
+            common::writePasswordFlag();
     } catch (const std::exception& e) {
         say(writeFailureText(QString::fromUtf8(e.what())));
         return 1;

@@ -1,6 +1,6 @@
 #include "app/import/OldBookImport.h"
 
-#include "app/PasswordFlag.h"
+#include "common/PasswordFlag.h"
 #include "app/import/OldBookTexts.h"
 #include "app/import/OldPasswordPrompt.h"
 #include "store/jet/JetHeader.h"
@@ -108,7 +108,7 @@ StartupImport offerOldBookImport(const QString& databasePath) {
     }
     // The user's protection carries over: later starts ask for the password.
     if (!header.password.isEmpty())
-        writePasswordFlag();
+        common::writePasswordFlag();
     ui::messageBox(QMessageBox::Information, ui::APP_TITLE,
                    conversionDoneText(book.records.size(), kept, book.undecodable));
     return {Outcome::Converted, header.password};
