@@ -11,10 +11,15 @@ int main(int argc, char** argv) {
     // `mirte --import-old FILE` converts an old schedule book on the terminal, without windows.
     if (argc == 3 && QByteArray(argv[1]) == "--import-old") {
         QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("mirte"));
         return app::import::runImportCommand(QCoreApplication::applicationFilePath(),
                                              QString::fromLocal8Bit(argv[2]));
     }
     QApplication app(argc, argv);
+    // Names the user's own data folder of an installed program (~/.local/share/mirte), and
+    // ties the windows to the menu entry that shows the program's name and icon.
+    QCoreApplication::setApplicationName(QStringLiteral("mirte"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.mirte.techo"));
     // Every window carries the program's icon; F1 and the activation sequences work in every
     // window.
     QApplication::setWindowIcon(ui::applicationIcon());

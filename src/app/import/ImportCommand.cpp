@@ -1,11 +1,13 @@
 #include "app/import/ImportCommand.h"
 
-#include "common/PasswordFlag.h"
+#include "app/DataFolder.h"
 #include "app/import/OldBookTexts.h"
+#include "common/PasswordFlag.h"
 #include "store/jet/JetHeader.h"
 #include "store/jet/OldBookConversion.h"
 #include "store/jet/OldBookReader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <iostream>
@@ -80,7 +82,14 @@ bool givesPassword(const QString& expected) {
 } // namespace
 
 int runImportCommand(const QString& executablePath, const QString& oldBookPath) {
-    const QString target = QFileInfo(executablePath).absolutePath() + QStringLiteral("/KDATA.mdb");
+    QString folder;
+    try {
+        folder = dataFolder(QFileInfo(executablePath).absolutePath());
+    } catch (const std::exception&) {
+        say(QStringLiteral("データを置くフォルダがありません。"));
+        return 1;
+    }
+    const QString target = folder + QStringLiteral("/KDATA.mdb");
     if (QFileInfo::exists(target)) {
         say(QStringLiteral("「%1」が既にあります。上書きはしません。").arg(target));
         return 1;
@@ -110,6 +119,8 @@ int runImportCommand(const QString& executablePath, const QString& oldBookPath) 
         return 1;
     }
     try {
+        if (!QDir().mkpath(folder))
+            throw store::StoreError(QStringLiteral("フォルダを作れません: ") + folder);
         store::jet::installConvertedBook(target, book, header.password);
         if (!header.password.isEmpty())
             common::writePasswordFlag();
