@@ -2,7 +2,9 @@
 // records, plain and encrypted, and prints one table per size and kind (and a CSV file).
 //   mirte_bench [--sizes 1000,100000,1000000] [--runs 5] [--work DIR] [--csv FILE] [--smoke]
 //   mirte_bench --plot FILE.csv FILE.png
+//   mirte_bench --import-old JET-FILE [--runs 5] [--work DIR]
 #include "BenchRun.h"
+#include "ImportRun.h"
 #include "Plot.h"
 
 #include <QApplication>
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
         {"csv", "Where the figures go as CSV.", "file", "bench-results.csv"},
         {"smoke", "A quick run over a few hundred records (for the test suite)."},
         {"plot", "Draws FILE.csv as the PNG given as second argument and exits."},
+        {"import-old", "Times the conversion of an old Jet schedule book beside mdb-export.",
+         "file"},
     });
     parser.addHelpOption();
     parser.process(app);
@@ -36,6 +40,12 @@ int main(int argc, char** argv) {
         }
         return bench::drawPlot(files[0], files[1]) ? 0 : 1;
     }
+
+    if (parser.isSet("import-old"))
+        return bench::runImport(parser.value("import-old"), parser.value("runs").toInt(),
+                                parser.value("work"))
+                   ? 0
+                   : 1;
 
     bench::Options options;
     options.runs = parser.value("runs").toInt();

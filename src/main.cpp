@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/import/ImportCommand.h"
 #include "common/Globals.h"
 #include "ui/ActivationTracker.h"
 #include "ui/AppIcon.h"
@@ -7,6 +8,13 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // `mirte --import-old FILE` converts an old schedule book on the terminal, without windows.
+    if (argc == 3 && QByteArray(argv[1]) == "--import-old") {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("mirte"));
+        return app::import::runImportCommand(QCoreApplication::applicationFilePath(),
+                                             QString::fromLocal8Bit(argv[2]));
+    }
     QApplication app(argc, argv);
     // Names the user's own data folder of an installed program (~/.local/share/mirte), and
     // ties the windows to the menu entry that shows the program's name and icon.

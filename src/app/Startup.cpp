@@ -4,6 +4,7 @@
 #include "app/InstanceLock.h"
 #include "app/StartupBackup.h"
 #include "app/StartupFailure.h"
+#include "app/import/OldBookImport.h"
 #include "common/FailureLog.h"
 #include "common/Globals.h"
 #include "common/PasswordFlag.h"
@@ -118,14 +119,18 @@ StartResult Main(const QString& executablePath) {
     HoldQuitOnLastWindowClosed hold;
     try {
         setApplicationPaths(executablePath);
-        if (APP_PATH != PROGRAM_PATH)
-            app::createFirstBook(DB_NAME, BACKUP_PATH);
         // A second program on the same schedule book must not copy, check or prompt.
         auto lock = std::make_unique<app::InstanceLock>(APP_PATH);
         if (!lock->acquired()) {
             tellAlreadyRunning();
             return StartResult::Ended;
         }
+        // An old schedule book is converted first, or the program ends untouched.
+        const app::import::StartupImport imported = app::import::offerOldBookImport(DB_NAME);
+        if (imported.outcome == app::import::StartupImport::Outcome::Ended)
+            return StartResult::Ended;
+        if (APP_PATH != PROGRAM_PATH)
+            app::createFirstBook(DB_NAME, BACKUP_PATH);
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();
@@ -133,7 +138,11 @@ StartResult Main(const QString& executablePath) {
         app::StartupBackup backup(BACKUP_PATH);
         backup.take(DB_NAME);
         DB_CHECK();
-        if (common::readPasswordFlag() != QStringLiteral("ERROR")) {
+        if (!imported.password.isEmpty()) {
+            // The user has just given this password for the conversion; asking again would
+            // only repeat the question.
+            DB_PAS = imported.password;
+        } else if (common::readPasswordFlag() != QStringLiteral("ERROR")) {
             if (!waitForPassword())
                 return StartResult::Ended;
         }

@@ -10,7 +10,9 @@ namespace store::schedule {
 namespace {
 // Days are kept as ISO text so that equality with a day literal and sorting both work on the
 // text; anything else is refused by the table itself.
+// One transaction: the file is written and synced once, not once per statement.
 const char* const LAYOUT = R"SQL(
+BEGIN;
 PRAGMA user_version = 1;
 CREATE TABLE スケジュール帳 (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -26,6 +28,7 @@ CREATE INDEX スケジュール帳_日付 ON スケジュール帳 (日付);
 CREATE INDEX スケジュール帳_タイトル ON スケジュール帳 (タイトル);
 CREATE INDEX スケジュール帳_検索キー１ ON スケジュール帳 (検索キー１);
 CREATE INDEX スケジュール帳_検索キー２ ON スケジュール帳 (検索キー２);
+COMMIT;
 )SQL";
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "store/StoreError.h"
+#include "ui/CentreOnScreen.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "windows/password/AsteriskMask.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 DB_PASWARD::DB_PASWARD(QWidget* parent)
@@ -54,11 +54,9 @@ DB_PASWARD::DB_PASWARD(QWidget* parent)
 
 void DB_PASWARD::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Centred on the screen, frame included: the frame is known once the window exists.
-    if (event->spontaneous())
-        return;
-    if (const QScreen* shownOn = screen())
-        move(pos() + shownOn->availableGeometry().center() - frameGeometry().center());
+    // Centred on the screen, frame included.
+    if (!event->spontaneous())
+        ui::centreOnScreen(this);
 }
 
 bool DB_PASWARD::eventFilter(QObject* watched, QEvent* event) {

@@ -1,0 +1,36 @@
+#include "app/import/OldBookTexts.h"
+
+#include "store/jet/OldBookConversion.h"
+
+#include <QFileInfo>
+
+namespace app::import {
+
+QString convertQuestion(const QString& databasePath) {
+    const QFileInfo database(databasePath);
+    return QStringLiteral("「%1」は以前のスケジュール帳の形式のファイルです。\r\n"
+                          "このプログラムで使える形式に変換しますか？\r\n"
+                          "元のファイルは同じフォルダに「%2」という名前で残します。")
+        .arg(database.fileName(), QFileInfo(store::jet::keptOriginalName(databasePath)).fileName());
+}
+
+QString readFailureText(const QString& why) {
+    return QStringLiteral("読み込めませんでした。\r\n") + why;
+}
+
+QString writeFailureText(const QString& why) {
+    return QStringLiteral("変換できませんでした。元のファイルはそのままです。\r\n") + why;
+}
+
+QString conversionDoneText(qint64 records, const QString& keptOriginal, qint64 undecodable) {
+    QString text = QStringLiteral("%1件の予定を変換しました。").arg(records);
+    if (!keptOriginal.isEmpty())
+        text += QStringLiteral("\r\n元のファイルは同じフォルダに「%1」として残してあります。")
+                    .arg(QFileInfo(keptOriginal).fileName());
+    if (undecodable > 0)
+        text += QStringLiteral("\r\n読み取れない文字が%1文字あり、「\uFFFD」に置き換えました。")
+                    .arg(undecodable);
+    return text;
+}
+
+} // namespace app::import
