@@ -2,11 +2,13 @@
 #include "ui/ActivationTracker.h"
 #include "ui/AppIcon.h"
 #include "ui/HelpKey.h"
+#include "ui/JapaneseLanguage.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::useJapanese(app);
     // Every window carries the program's icon; F1 and the activation sequences work in every
     // window.
     QApplication::setWindowIcon(ui::applicationIcon());

@@ -1,0 +1,98 @@
+// The program speaks Japanese whatever the machine's locale: Qt's own buttons and dialogs
+// come from its Japanese translation, and calendars name months and days in Japanese. Shown
+// as the program shows them, with the real boxes and dialogs.
+#include "test_entry_window_form.h"
+
+#include "ui/ActivationTracker.h"
+#include "ui/JapaneseLanguage.h"
+#include "windows/browse/KAKUDAI_SET.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QTimer>
+
+using namespace entry_test;
+
+class TestJapaneseTexts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        ui::ActivationTracker::install();
+        QVERIFY2(ui::useJapanese(*qApp), "qtbase_ja.qm is missing (scripts/install-deps)");
+    }
+
+    // The delete question the help explains with 「はい」.
+    void testDeleteQuestionAnswersInJapanese() {
+        AppDirFixture app;
+        DB_NAME = app.databasePath();
+        const QVector<qint64> ids =
+            fixtures::insertRecords(DB_NAME, {}, {{QDate(2026, 3, 1), "会議", "", "", ""}});
+        const EntryForm form = EntryForm::open();
+        QString title;
+        QStringList buttons;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            for (QAbstractButton* button : box->buttons())
+                buttons.append(button->text());
+            box->button(QMessageBox::No)->click();
+        });
+        form.click(QStringLiteral("削除"));
+        QCOMPARE(title, QStringLiteral("選択表示"));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")}));
+        // いいえ keeps the record.
+        QVERIFY(stored(ids[0]).exists());
+        form.window->close();
+    }
+
+    // The colour and font dialogs of the display settings.
+    void testColourAndFontDialogsInJapanese_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("背景色") << "背景色"
+                                << "色を選択";
+        QTest::newRow("フォント") << "フォント"
+                                  << "フォントの選択";
+    }
+    void testColourAndFontDialogsInJapanese() {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        AppDirFixture app;
+        KAKUDAI_PATH = app.path(QStringLiteral("KAKUDAI.DAT"));
+        auto* settings = ui::showWindowNormal<KAKUDAI_SET>();
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QString shownTitle;
+        QStringList buttons;
+        QTimer::singleShot(50, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            shownTitle = dialog->windowTitle();
+            auto* box = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(box);
+            for (QAbstractButton* button : box->buttons())
+                buttons.append(button->text());
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        for (QPushButton* button : settings->findChildren<QPushButton*>())
+            if (button->text() == command)
+                QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(shownTitle, title);
+        QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(',')));
+        QVERIFY2(buttons.contains(QStringLiteral("OK")), qPrintable(buttons.join(',')));
+        settings->close();
+    }
+
+    void testCalendarsInJapanese() {
+        QCalendarWidget calendar;
+        calendar.setCurrentPage(2026, 12);
+        QCOMPARE(calendar.locale().language(), QLocale::Japanese);
+        QCOMPARE(calendar.locale().monthName(12), QStringLiteral("12月"));
+        QCOMPARE(calendar.locale().dayName(7, QLocale::ShortFormat), QStringLiteral("日"));
+    }
+};
+
+QTEST_MAIN(TestJapaneseTexts)
+#include "test_japanese_texts.moc"
