@@ -12,6 +12,7 @@
 #include "store/Dates.h"
 #include "store/StoreError.h"
 #include "ui/AppIcon.h"
+#include "ui/JapaneseLanguage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +36,7 @@ int check(const QString& password) {
                 << '\t' << entry.title << '\n';
         return 0;
     } catch (const store::StoreError& error) {
-        QTextStream(stderr) << report::cannotReadText(path, error.message()) << '\n';
+        QTextStream(stderr) << report::cannotReadText(path, error) << '\n';
         return 1;
     }
 }
@@ -57,12 +58,13 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    ui::useJapanese(app);
     QApplication::setWindowIcon(ui::applicationIcon());
     std::unique_ptr<report::ReportWindow> window;
     try {
         window = std::make_unique<report::ReportWindow>(databaseBesideProgram(), password);
     } catch (const store::StoreError& error) {
-        report::warn(nullptr, report::cannotReadText(databaseBesideProgram(), error.message()));
+        report::warn(nullptr, report::cannotReadText(databaseBesideProgram(), error));
         return 1;
     }
     window->show();
