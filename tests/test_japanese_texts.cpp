@@ -1,15 +1,27 @@
 // The program speaks Japanese whatever the machine's locale: Qt's own buttons and dialogs
 // come from its Japanese translation, and calendars name months and days in Japanese. Shown
-// as the program shows them, with the real boxes and dialogs.
+// as the program shows them, with the real boxes and dialogs. Every caption of every window
+// fits inside its control with a margin.
 #include "test_entry_window_form.h"
 
 #include "ui/ActivationTracker.h"
+#include "ui/CaptionFit.h"
 #include "ui/JapaneseLanguage.h"
 #include "windows/browse/KAKUDAI_SET.h"
+#include "windows/browse/KAKU_GREP.h"
+#include "windows/browse/S_PRN.h"
+#include "windows/main/I_VER.h"
+#include "windows/main/S_MAIN.h"
+#include "windows/password/DB_PASWARD.h"
+#include "windows/password/DB_PASWARD_SET.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QRegularExpression>
 #include <QTimer>
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<QWidget*()>)
 
 using namespace entry_test;
 
@@ -83,6 +95,54 @@ private slots:
         QVERIFY2(buttons.contains(QStringLiteral("キャンセル")), qPrintable(buttons.join(',')));
         QVERIFY2(buttons.contains(QStringLiteral("OK")), qPrintable(buttons.join(',')));
         settings->close();
+    }
+
+    void testEveryCaptionFitsWithAMargin_data() {
+        QTest::addColumn<std::function<QWidget*()>>("open");
+        const auto window = []<class W>(W*) {
+            return std::function<QWidget*()>([] { return ui::showWindowNormal<W>(); });
+        };
+        QTest::newRow("S_MAIN") << window(static_cast<S_MAIN*>(nullptr));
+        QTest::newRow("I_VER") << window(static_cast<I_VER*>(nullptr));
+        QTest::newRow("S_WRITE") << window(static_cast<S_WRITE*>(nullptr));
+        QTest::newRow("S_PRN") << window(static_cast<S_PRN*>(nullptr));
+        QTest::newRow("KAKU_GREP") << window(static_cast<KAKU_GREP*>(nullptr));
+        QTest::newRow("KAKUDAI_SET") << window(static_cast<KAKUDAI_SET*>(nullptr));
+        QTest::newRow("DB_PASWARD_SET") << window(static_cast<DB_PASWARD_SET*>(nullptr));
+        QTest::newRow("DB_PASWARD") << std::function<QWidget*()>([] {
+            auto* prompt = new DB_PASWARD;
+            prompt->setAttribute(Qt::WA_DeleteOnClose);
+            prompt->show();
+            return prompt;
+        });
+    }
+    void testEveryCaptionFitsWithAMargin() {
+        QFETCH(std::function<QWidget*()>, open);
+        AppDirFixture app;
+        DB_NAME = app.databasePath();
+        KAKUDAI_PATH = app.path(QStringLiteral("KAKUDAI.DAT"));
+        MessageBoxScript boxes;
+        QWidget* window = open();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const auto check = [&](QWidget* control, QString caption, int frame) {
+            caption.remove(QRegularExpression(QStringLiteral("&(?=.)")));
+            if (caption.trimmed().isEmpty() || !control->isVisibleTo(window))
+                return;
+            // The part of the control inside its window.
+            const QRect shown =
+                QRect(control->pos(), control->size()) & control->parentWidget()->rect();
+            const qreal needed = QFontMetricsF(control->font()).horizontalAdvance(caption) +
+                                 2 * (ui::CAPTION_MARGIN + frame);
+            QVERIFY2(needed <= shown.width() + 0.5,
+                     qPrintable(caption +
+                                QStringLiteral(" needs %1 of %2").arg(needed).arg(shown.width())));
+        };
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            check(button, button->text(), 1);
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (!dynamic_cast<ui::BoundLabel*>(label))
+                check(label, label->text(), 0);
+        window->close();
     }
 
     void testCalendarsInJapanese() {

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
+#include "ui/CaptionFit.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
 #include "windows/password/AsteriskMask.h"
@@ -46,6 +47,7 @@ DB_PASWARD::DB_PASWARD(QWidget* parent)
     Command2->setAutoDefault(false);
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
+    ui::fitCaptions(this);
     Text1->setFocus();
 }
 
