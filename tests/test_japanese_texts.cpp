@@ -19,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<QWidget*()>)
@@ -148,9 +149,19 @@ private slots:
     void testCalendarsInJapanese() {
         QCalendarWidget calendar;
         calendar.setCurrentPage(2026, 12);
+        calendar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
         QCOMPARE(calendar.locale().language(), QLocale::Japanese);
-        QCOMPARE(calendar.locale().monthName(12), QStringLiteral("12月"));
         QCOMPARE(calendar.locale().dayName(7, QLocale::ShortFormat), QStringLiteral("日"));
+        // The page is headed year first: 2026年 12月.
+        auto* year = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(year && month);
+        QCOMPARE(year->text(), QStringLiteral("2026年"));
+        QCOMPARE(month->text(), QStringLiteral("12月"));
+        QVERIFY(year->x() < month->x());
+        calendar.setCurrentPage(2027, 1);
+        QCOMPARE(year->text(), QStringLiteral("2027年"));
     }
 };
 
