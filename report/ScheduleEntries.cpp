@@ -2,14 +2,15 @@
 
 #include "store/Database.h"
 #include "store/Dates.h"
+#include "store/ScheduleTable.h"
 #include "store/StoreError.h"
 
 namespace report {
 
 namespace {
 
-const QString selectAll = QStringLiteral(
-    "SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール FROM スケジュール帳 ");
+const QString selectAll = QStringLiteral("SELECT ") + store::schedule::columnList() +
+                          QStringLiteral(" FROM ") + store::schedule::TABLE + QLatin1Char(' ');
 const QString inRange = QStringLiteral("WHERE 日付 BETWEEN ? AND ? ");
 const QString inDateOrder = QStringLiteral("ORDER BY 日付 IS NULL, 日付, ID");
 

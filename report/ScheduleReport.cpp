@@ -1,7 +1,9 @@
 #include "ScheduleReport.h"
 
 #include "ReportPages.h"
+#include "common/LineBreaks.h"
 #include "store/Dates.h"
+#include "ui/JapaneseFonts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -28,7 +30,7 @@ constexpr qreal PAGE_MARGIN = 2 / 2.54 * LAYOUT_DPI; // 2 cm
 
 QFont reportFont(qreal pointSize = 10, bool bold = false) {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(ui::proportionalGothicFamilies());
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;
@@ -40,13 +42,6 @@ QString dayText(const QDate& date) {
 
 QString orDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("－") : text;
-}
-
-// Line breaks as the text box wrote them (CR LF, or CR alone) as the document's line breaks.
-QString withLineFeeds(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
 }
 
 QTextCharFormat textFormat(qreal pointSize = 10, bool bold = false,
@@ -144,7 +139,7 @@ void insertEntry(QTextCursor& cursor, const ScheduleEntry& entry) {
     cursor = frame->lastCursorPosition();
     cursor.setCharFormat(plain);
     cursor.insertText(
-        entry.text.isEmpty() ? QStringLiteral("（本文なし）") : withLineFeeds(entry.text), plain);
+        entry.text.isEmpty() ? QStringLiteral("（本文なし）") : common::withLineFeeds(entry.text), plain);
     // The block a frame leaves behind it keeps only a hair of space between two entries.
     cursor = cursor.document()->rootFrame()->lastCursorPosition();
     cursor.setBlockCharFormat(textFormat(1));

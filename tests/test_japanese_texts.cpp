@@ -2,7 +2,7 @@
 // come from its Japanese translation, and calendars name months and days in Japanese. Shown
 // as the program shows them, with the real boxes and dialogs. Every caption of every window
 // fits inside its control with a margin.
-#include "test_entry_window_form.h"
+#include "EntryWindowDriver.h"
 
 #include "ui/ActivationTracker.h"
 #include "ui/CaptionFit.h"

@@ -1,6 +1,7 @@
 // The query catalogue's texts, and what their SQLite translation yields on a real file.
 
 #include "StoreFixtures.h"
+#include "common/NumberText.h"
 
 #include "store/DataConnection.h"
 #include "store/Database.h"
@@ -83,31 +84,31 @@ QList<qint64> sorted(QList<qint64> ids) {
 
 } // namespace
 
-class QueryCatalogueTest : public QObject {
+class TestQueryCatalogue : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
 
-    void catalogueTexts_data();
-    void catalogueTexts();
-    void sortRefusesOtherFields_data();
-    void sortRefusesOtherFields();
+    void testCatalogueTexts_data();
+    void testCatalogueTexts();
+    void testSortRefusesOtherFields_data();
+    void testSortRefusesOtherFields();
 
-    void translation_data();
-    void translation();
-    void translationRefuses_data();
-    void translationRefuses();
-    void keysetTexts_data();
-    void keysetTexts();
+    void testTranslation_data();
+    void testTranslation();
+    void testTranslationRefuses_data();
+    void testTranslationRefuses();
+    void testKeysetTexts_data();
+    void testKeysetTexts();
 
-    void recordQueries_data();
-    void recordQueries();
-    void listQueries_data();
-    void listQueries();
-    void searchesAndSortsUseIndexes_data();
-    void searchesAndSortsUseIndexes();
-    void oldFileReceivesCaseFreeIndexes();
+    void testRecordQueries_data();
+    void testRecordQueries();
+    void testListQueries_data();
+    void testListQueries();
+    void testSearchesAndSortsUseIndexes_data();
+    void testSearchesAndSortsUseIndexes();
+    void testOldFileReceivesCaseFreeIndexes();
 
 private:
     QTemporaryDir dir_;
@@ -118,7 +119,7 @@ private:
            meetingBlank_ = 0, missing_ = 0, meetingOsaka_ = 0, apple_ = 0, appleCapital_ = 0;
 };
 
-void QueryCatalogueTest::initTestCase() {
+void TestQueryCatalogue::initTestCase() {
     QVERIFY(dir_.isValid());
     path_ = dir_.filePath(QStringLiteral("KDATA.mdb"));
     fixtures::createDatabase(path_);
@@ -151,7 +152,7 @@ void QueryCatalogueTest::initTestCase() {
     db_->exec(QStringLiteral("DELETE FROM スケジュール帳 WHERE ID = %1").arg(missing_));
 }
 
-void QueryCatalogueTest::catalogueTexts_data() {
+void TestQueryCatalogue::testCatalogueTexts_data() {
     QTest::addColumn<Query>("query");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariantList>("values");
@@ -236,10 +237,10 @@ void QueryCatalogueTest::catalogueTexts_data() {
                                   << QVariantList{};
     QTest::newRow("DATA_CONNECT empty")
         << Query(store::DATA_CONNECT("")) << ";PWD=" << QVariantList{};
-    QTest::newRow("number text zero") << Query(store::numberText(0)) << " 0" << QVariantList{};
+    QTest::newRow("number text zero") << Query(common::numberText(0)) << " 0" << QVariantList{};
 }
 
-void QueryCatalogueTest::catalogueTexts() {
+void TestQueryCatalogue::testCatalogueTexts() {
     QFETCH(Query, query);
     QFETCH(QString, text);
     QFETCH(QVariantList, values);
@@ -247,7 +248,7 @@ void QueryCatalogueTest::catalogueTexts() {
     QCOMPARE(query.values, values);
 }
 
-void QueryCatalogueTest::sortRefusesOtherFields_data() {
+void TestQueryCatalogue::testSortRefusesOtherFields_data() {
     QTest::addColumn<QString>("field");
     QTest::newRow("schedule text") << "スケジュール";
     QTest::newRow("other case") << "id";
@@ -256,7 +257,7 @@ void QueryCatalogueTest::sortRefusesOtherFields_data() {
     QTest::newRow("second statement") << "ID; DELETE FROM スケジュール帳";
 }
 
-void QueryCatalogueTest::sortRefusesOtherFields() {
+void TestQueryCatalogue::testSortRefusesOtherFields() {
     QFETCH(QString, field);
     QVERIFY_THROWS_EXCEPTION(store::StoreError, store::SORT_ALL_SQL(field));
     QVERIFY_THROWS_EXCEPTION(
@@ -264,7 +265,7 @@ void QueryCatalogueTest::sortRefusesOtherFields() {
         store::SORT_SEARCH_SQL(store::SEARCH_SQL(store::SEARCH_CONDITION("会議", "", "")), field));
 }
 
-void QueryCatalogueTest::translation_data() {
+void TestQueryCatalogue::testTranslation_data() {
     QTest::addColumn<QString>("dialect");
     QTest::addColumn<QString>("sqlite");
     QTest::newRow("day literal") << "SELECT * FROM スケジュール帳 WHERE 日付 = #1999/11/27#"
@@ -290,13 +291,13 @@ void QueryCatalogueTest::translation_data() {
            "COLLATE NOCASE = ? Order By 検索キー２ COLLATE NOCASE";
 }
 
-void QueryCatalogueTest::translation() {
+void TestQueryCatalogue::testTranslation() {
     QFETCH(QString, dialect);
     QFETCH(QString, sqlite);
     QCOMPARE(store::dialect::toSqlite(dialect), sqlite);
 }
 
-void QueryCatalogueTest::translationRefuses_data() {
+void TestQueryCatalogue::testTranslationRefuses_data() {
     QTest::addColumn<QString>("dialect");
     QTest::newRow("unterminated day") << "SELECT * FROM スケジュール帳 WHERE 日付 = #1999/11/27";
     QTest::newRow("no such day") << "SELECT * FROM スケジュール帳 WHERE 日付 = #1999/13/40#";
@@ -306,12 +307,12 @@ void QueryCatalogueTest::translationRefuses_data() {
     QTest::newRow("quote ended early") << "WHERE タイトル = 'O'Brien'";
 }
 
-void QueryCatalogueTest::translationRefuses() {
+void TestQueryCatalogue::testTranslationRefuses() {
     QFETCH(QString, dialect);
     QVERIFY_THROWS_EXCEPTION(store::StoreError, store::dialect::toSqlite(dialect));
 }
 
-void QueryCatalogueTest::keysetTexts_data() {
+void TestQueryCatalogue::testKeysetTexts_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("keyset"); // null for none
     QTest::newRow("record query") << "SELECT * FROM スケジュール帳 WHERE ID > 0"
@@ -324,7 +325,7 @@ void QueryCatalogueTest::keysetTexts_data() {
     QTest::newRow("not a select") << "DELETE FROM スケジュール帳" << QString();
 }
 
-void QueryCatalogueTest::keysetTexts() {
+void TestQueryCatalogue::testKeysetTexts() {
     QFETCH(QString, query);
     QFETCH(QString, keyset);
     const std::optional<QString> result = store::dialect::keysetQuery(query);
@@ -333,7 +334,7 @@ void QueryCatalogueTest::keysetTexts() {
         QCOMPARE(*result, keyset);
 }
 
-void QueryCatalogueTest::recordQueries_data() {
+void TestQueryCatalogue::testRecordQueries_data() {
     QTest::addColumn<Query>("query");
     QTest::addColumn<QList<qint64>>("ids");
     QTest::addColumn<QString>("orderedBy"); // empty: the engine's order
@@ -400,7 +401,7 @@ void QueryCatalogueTest::recordQueries_data() {
         << QList<qint64>{meeting_, blanks_, meetingBlank_, meetingOsaka_} << "日付";
 }
 
-void QueryCatalogueTest::recordQueries() {
+void TestQueryCatalogue::testRecordQueries() {
     QFETCH(Query, query);
     QFETCH(QList<qint64>, ids);
     QFETCH(QString, orderedBy);
@@ -425,7 +426,7 @@ void QueryCatalogueTest::recordQueries() {
     QCOMPARE(keys.ids(), result.ids());
 }
 
-void QueryCatalogueTest::listQueries_data() {
+void TestQueryCatalogue::testListQueries_data() {
     QTest::addColumn<Query>("query");
     QTest::addColumn<QStringList>("values"); // "" is the one entry of records without the value
 
@@ -437,7 +438,7 @@ void QueryCatalogueTest::listQueries_data() {
                                  << QStringList{"", "x = y", "大阪", "東京"};
 }
 
-void QueryCatalogueTest::listQueries() {
+void TestQueryCatalogue::testListQueries() {
     QFETCH(Query, query);
     QFETCH(QStringList, values);
 
@@ -456,7 +457,7 @@ void QueryCatalogueTest::listQueries() {
     QCOMPARE(listed, values);
 }
 
-void QueryCatalogueTest::searchesAndSortsUseIndexes_data() {
+void TestQueryCatalogue::testSearchesAndSortsUseIndexes_data() {
     QTest::addColumn<Query>("query");
     const auto search = [](const QString& t, const QString& k1, const QString& k2) {
         return store::SEARCH_SQL(store::SEARCH_CONDITION(t, k1, k2));
@@ -474,7 +475,7 @@ void QueryCatalogueTest::searchesAndSortsUseIndexes_data() {
 
 // At a million records a search or a sort that reads the whole table or sorts the result
 // apart costs seconds: each runs through an index, in the index's order.
-void QueryCatalogueTest::searchesAndSortsUseIndexes() {
+void TestQueryCatalogue::testSearchesAndSortsUseIndexes() {
     QFETCH(Query, query);
     const std::optional<QString> keyset =
         store::dialect::keysetQuery(store::dialect::toSqlite(query.text));
@@ -488,7 +489,7 @@ void QueryCatalogueTest::searchesAndSortsUseIndexes() {
 
 // A file written before the case-free indexes existed receives them when a data connection
 // first opens it, and then finds and sorts as a new file does.
-void QueryCatalogueTest::oldFileReceivesCaseFreeIndexes() {
+void TestQueryCatalogue::testOldFileReceivesCaseFreeIndexes() {
     const QString path = dir_.filePath(QStringLiteral("OLD.mdb"));
     QVERIFY(QFile::copy(path_, path));
     const auto indexCount = [&] {
@@ -515,5 +516,5 @@ void QueryCatalogueTest::oldFileReceivesCaseFreeIndexes() {
     QCOMPARE(indexCount(), 3);
 }
 
-QTEST_GUILESS_MAIN(QueryCatalogueTest)
+QTEST_GUILESS_MAIN(TestQueryCatalogue)
 #include "test_query_catalogue.moc"

@@ -21,13 +21,23 @@ inline QStringList columns() {
     return {ID, DATE, TITLE, KEY1, KEY2, TEXT};
 }
 
+// The columns the browse grid shows and sorts by: all but the schedule text.
+inline QStringList gridColumns() {
+    return {ID, DATE, TITLE, KEY1, KEY2};
+}
+
+// Every column by name, in table order, for a SELECT list: "ID, 日付, …".
+inline QString columnList() {
+    return columns().join(QStringLiteral(", "));
+}
+
 // Version of the table layout, kept in the file's user_version.
 constexpr int LAYOUT_VERSION = 1;
 
 // Gives a file written by an older version of the program the indexes it lacks (those that
 // serve searches and sorts without regard to letter case). Costs a look at the schema when
-// they are there; building them reads every record once. A file without the schedule table
-// is left alone. Needs a writable handle.
+// they are there; building them reads the whole table, once per file. A file without the
+// schedule table is left alone. Needs a writable handle.
 void addMissingIndexes(Database& db);
 
 // Creates a new, plain database file at `path` holding the empty table and its indexes.
