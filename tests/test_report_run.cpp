@@ -240,8 +240,8 @@ private slots:
         }
 
         QProcess report;
-        report.setProcessEnvironment(app::reportEnvironment(handed));
-        report.start(dir.path(app::REPORT_PROGRAM_NAME), {QStringLiteral("--check")});
+        report.setProcessEnvironment(common::reportEnvironment(handed));
+        report.start(dir.path(common::REPORT_PROGRAM_NAME), {QStringLiteral("--check")});
         QVERIFY(report.waitForFinished(30000));
         QCOMPARE(report.exitCode(), 1);
         const QString said = QString::fromUtf8(report.readAllStandardError()).trimmed();
