@@ -1,6 +1,6 @@
-// The report program "RUVEVADE.exe": shows a print preview of the schedule book KDATA.mdb
-// that lies beside it, opened with the password the main program handed over, from which the
-// user prints the report or saves it as a PDF file.
+// The report program "RUVEVADE.exe": shows a print preview of the schedule book KDATA.mdb in
+// the folder the main program handed over (beside itself when started alone), opened with the
+// password handed over, from which the user prints the report or saves it as a PDF file.
 //
 // "RUVEVADE.exe --check" opens the database in the same way, lists what it read on standard
 // output and ends, without a window: it shows whether an installation and its password
@@ -9,6 +9,7 @@
 #include "ReportMessages.h"
 #include "ReportWindow.h"
 #include "ScheduleEntries.h"
+#include "common/ReportHandover.h"
 #include "store/Dates.h"
 #include "store/StoreError.h"
 #include "ui/AppIcon.h"
@@ -16,17 +17,22 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QTextStream>
 #include <cstring>
 
 namespace {
 
-QString databaseBesideProgram() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KDATA.mdb"));
+QString databasePath() {
+    QString folder =
+        QProcessEnvironment::systemEnvironment().value(common::REPORT_DATA_FOLDER_VARIABLE);
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    return QDir(folder).filePath(QStringLiteral("KDATA.mdb"));
 }
 
 int check(const QString& password) {
-    const QString path = databaseBesideProgram();
+    const QString path = databasePath();
     QTextStream out(stdout);
     try {
         const QVector<report::ScheduleEntry> entries = report::readEntries(path, password);
@@ -62,9 +68,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(ui::applicationIcon());
     std::unique_ptr<report::ReportWindow> window;
     try {
-        window = std::make_unique<report::ReportWindow>(databaseBesideProgram(), password);
+        window = std::make_unique<report::ReportWindow>(databasePath(), password);
     } catch (const store::StoreError& error) {
-        report::warn(nullptr, report::cannotReadText(databaseBesideProgram(), error));
+        report::warn(nullptr, report::cannotReadText(databasePath(), error));
         return 1;
     }
     window->show();

@@ -10,6 +10,10 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::useJapanese(app);
+    // Names the user's own data folder of an installed program (~/.local/share/mirte), and
+    // ties the windows to the menu entry that shows the program's name and icon.
+    QCoreApplication::setApplicationName(QStringLiteral("mirte"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.mirte.techo"));
     // Every window carries the program's icon; F1 and the activation sequences work in every
     // window.
     QApplication::setWindowIcon(ui::applicationIcon());

@@ -3,6 +3,7 @@
 // program opens the database beside it with the password handed over that way.
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
+#include "Processes.h"
 #include "StoreFixtures.h"
 #include "app/Startup.h"
 #include "common/Globals.h"
@@ -17,9 +18,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
-#include <csignal>
 
 using Database = AppDirFixture::Database;
+using fixtures::processesRunning;
+using fixtures::procFile;
+using fixtures::ProgramReaper;
 Q_DECLARE_METATYPE(AppDirFixture::Database)
 
 namespace {
@@ -34,7 +37,8 @@ QString missingText(const QString& appPath) {
 }
 
 // A stand-in report program: writes what it received (its arguments, the handed password,
-// its working directory) into received.txt beside itself and ends.
+// its working directory, the handed folder of the schedule book) into received.txt beside
+// itself and ends.
 void installRecordingStandIn(const AppDirFixture& dir) {
     const QString script =
         QStringLiteral("#!/bin/sh\n"
@@ -45,8 +49,10 @@ void installRecordingStandIn(const AppDirFixture& dir) {
                        "  if [ \"${VAR+set}\" = set ]; then printf 'password=%s\\n' \"$VAR\";\n"
                        "  else echo 'password absent'; fi\n"
                        "  printf 'directory=%s\\n' \"$(pwd)\"\n"
+                       "  printf 'folder=%s\\n' \"$DATADIR\"\n"
                        "} > \"$out.part\" && mv \"$out.part\" \"$out\"\n")
-            .replace(QStringLiteral("VAR"), common::REPORT_PASSWORD_VARIABLE);
+            .replace(QStringLiteral("VAR"), common::REPORT_PASSWORD_VARIABLE)
+            .replace(QStringLiteral("DATADIR"), common::REPORT_DATA_FOLDER_VARIABLE);
     QFile file(dir.path(common::REPORT_PROGRAM_NAME));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(script.toUtf8());
@@ -64,41 +70,6 @@ S_MAIN* startProgram(const AppDirFixture& dir) {
     if (Main(dir.executablePath()) != StartResult::Running)
         return nullptr;
     return ui::loadedWindow<S_MAIN>();
-}
-
-// The processes whose executable is `path` (Linux /proc).
-QList<qint64> processesRunning(const QString& path) {
-    QList<qint64> pids;
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (isPid &&
-            QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == canonical)
-            pids.append(pid);
-    }
-    return pids;
-}
-
-// Ends, when it goes out of scope, every process still running `path`: a report program
-// started by a test never outlives it, whatever the test found.
-class ProgramReaper {
-public:
-    explicit ProgramReaper(QString path) : path_(std::move(path)) {}
-    ~ProgramReaper() {
-        for (qint64 pid : processesRunning(path_))
-            ::kill(pid_t(pid), SIGTERM);
-    }
-    ProgramReaper(const ProgramReaper&) = delete;
-    ProgramReaper& operator=(const ProgramReaper&) = delete;
-
-private:
-    QString path_;
-};
-
-QByteArray procFile(qint64 pid, const char* name) {
-    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -136,6 +107,7 @@ private slots:
         AppDirFixture dir(Database::None);
         MessageBoxScript boxes;
         installRecordingStandIn(dir);
+        PROGRAM_PATH = dir.dir();
         APP_PATH = dir.dir();
         DB_PAS = password;
 
@@ -147,6 +119,68 @@ private slots:
         QCOMPARE(lines.value(0), QStringLiteral("arguments=0"));
         QCOMPARE(lines.value(1), QStringLiteral("password=") + password);
         QCOMPARE(lines.value(2), QStringLiteral("directory=") + dir.dir());
+    }
+
+    // An installed program: the report program lies beside the executable, the schedule book
+    // in another folder, which the report program receives and starts in.
+    void testReportProgramBesideTheExecutableReceivesTheApplicationDirectory() {
+        AppDirFixture dir(Database::None);
+        QTemporaryDir data;
+        MessageBoxScript boxes;
+        installRecordingStandIn(dir);
+        PROGRAM_PATH = dir.dir();
+        APP_PATH = data.path();
+
+        REPORT_RUN();
+
+        const QString received = dir.path(QStringLiteral("received.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(received), 20000);
+        const QStringList lines = QString::fromUtf8(fileBytes(received)).split('\n');
+        QCOMPARE(lines.value(2), QStringLiteral("directory=") + data.path());
+        QCOMPARE(lines.value(3), QStringLiteral("folder=") + data.path());
+    }
+
+    void testMissingProgramIsLookedForBesideTheExecutable() {
+        AppDirFixture dir(Database::None);
+        QTemporaryDir data;
+        installRecordingStandIn(dir);
+        MessageBoxScript boxes;
+        PROGRAM_PATH = data.path();
+        APP_PATH = dir.dir();
+        boxes.expect(missingText(data.path()), QMessageBox::Warning, QStringLiteral("エラー"));
+        REPORT_RUN();
+        QVERIFY(boxes.verifyAllShown());
+    }
+
+    void testReportProgramReadsTheBookOfTheHandedFolder_data() {
+        QTest::addColumn<bool>("folderHanded");
+        QTest::newRow("folder handed") << true;
+        QTest::newRow("started alone: the book beside itself") << false;
+    }
+    void testReportProgramReadsTheBookOfTheHandedFolder() {
+        QFETCH(bool, folderHanded);
+        // One book beside the report program, another in the folder handed over.
+        AppDirFixture dir(Database::Plain);
+        fixtures::insertRecords(dir.databasePath(), {},
+                                {{QDate(2026, 3, 1), "隣の手帳", "", "", ""}});
+        QTemporaryDir data;
+        const QString handedBook = data.filePath(QStringLiteral("KDATA.mdb"));
+        fixtures::createDatabase(handedBook);
+        fixtures::insertRecords(handedBook, {}, {{QDate(2026, 3, 2), "渡した手帳", "", "", ""}});
+        installReportProgram(dir);
+
+        QProcess report;
+        report.setProcessEnvironment(folderHanded ? common::reportEnvironment({}, data.path())
+                                                  : common::reportEnvironment({}));
+        report.start(dir.path(common::REPORT_PROGRAM_NAME), {QStringLiteral("--check")});
+        QVERIFY(report.waitForFinished(30000));
+        QCOMPARE(report.exitCode(), 0);
+        const QString expected = folderHanded
+                                     ? QStringLiteral("database: ") + handedBook +
+                                           QStringLiteral("\nentries: 1\n2026-03-02\t渡した手帳\n")
+                                     : QStringLiteral("database: ") + dir.databasePath() +
+                                           QStringLiteral("\nentries: 1\n2026-03-01\t隣の手帳\n");
+        QCOMPARE(QString::fromUtf8(report.readAllStandardOutput()), expected);
     }
 
     void testReportProgramOpensTheDatabaseWithTheHandedPassword_data() {
@@ -257,6 +291,7 @@ private slots:
         MessageBoxScript boxes;
         installReportProgram(dir);
         // The main window of a program started with that password.
+        PROGRAM_PATH = dir.dir();
         APP_PATH = dir.dir();
         DB_PAS = password;
         S_MAIN* main = ui::showWindowNormal<S_MAIN>();

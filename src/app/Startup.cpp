@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/BackupCopy.h"
+#include "app/DataFolder.h"
 #include "app/StartupFailure.h"
 #include "common/FailureLog.h"
 #include "common/Globals.h"
@@ -45,9 +46,10 @@ QString directoryOf(const QString& executablePath) {
 }
 
 void setApplicationPaths(const QString& executablePath) {
-    APP_PATH = directoryOf(executablePath);
+    PROGRAM_PATH = directoryOf(executablePath);
+    APP_PATH = app::dataFolder(PROGRAM_PATH);
     BACKUP_PATH = APP_PATH + QStringLiteral("/Back Up");
-    HELP_FILE = APP_PATH + QStringLiteral("/MIRTE.HLP");
+    HELP_FILE = PROGRAM_PATH + QStringLiteral("/MIRTE.HLP");
     DB_NAME = APP_PATH + QStringLiteral("/KDATA.mdb");
     KAKUDAI_PATH = APP_PATH + QStringLiteral("/KAKUDAI.DAT");
 }
@@ -86,6 +88,8 @@ StartResult Main(const QString& executablePath) {
     HoldQuitOnLastWindowClosed hold;
     try {
         setApplicationPaths(executablePath);
+        if (APP_PATH != PROGRAM_PATH)
+            app::createFirstBook(DB_NAME, BACKUP_PATH);
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();

@@ -6,11 +6,16 @@
 // The values every window of the program shares. Texts start empty and numbers at 0; none is
 // kept between runs.
 
-// The application directory: where the executable lies, without a trailing separator.
+// The folder of the program's own files: the executable, the report program and the help
+// file. An installed program cannot write there.
+inline QString PROGRAM_PATH;
+// The application directory, where the schedule book and the files written beside it live:
+// PROGRAM_PATH when the program may write there, otherwise the user's own data folder. No
+// trailing separator.
 inline QString APP_PATH;
 // The backup folder "Back Up" in the application directory.
 inline QString BACKUP_PATH;
-// The help file "MIRTE.HLP" in the application directory.
+// The help file "MIRTE.HLP" beside the executable.
 inline QString HELP_FILE;
 // The schedule database "KDATA.mdb" in the application directory.
 inline QString DB_NAME;

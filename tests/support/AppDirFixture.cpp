@@ -51,6 +51,7 @@ QString AppDirFixture::settingsFile() const {
 }
 
 void AppDirFixture::resetGlobals() {
+    PROGRAM_PATH.clear();
     APP_PATH.clear();
     BACKUP_PATH.clear();
     HELP_FILE.clear();

@@ -11,10 +11,11 @@ namespace {
 
 const QString lineBreak = QStringLiteral("\r\n");
 
+// Names the folder where the report program was looked for.
 void reportMissing() {
     ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE,
                    QStringLiteral("こるねデータベースレポートが") + lineBreak +
-                       QStringLiteral("『") + APP_PATH + QStringLiteral("』") + lineBreak +
+                       QStringLiteral("『") + PROGRAM_PATH + QStringLiteral("』") + lineBreak +
                        QStringLiteral("ディレクトリにインストールされていません。") + lineBreak +
                        QStringLiteral("詳しくは、ヘルプを参照して下さい。"));
 }
@@ -28,7 +29,7 @@ void reportNotStarted() {
 } // namespace
 
 void REPORT_RUN() {
-    const QString program = APP_PATH + QLatin1Char('/') + common::REPORT_PROGRAM_NAME;
+    const QString program = PROGRAM_PATH + QLatin1Char('/') + common::REPORT_PROGRAM_NAME;
     const QFileInfo file(program);
     // Only a plain file counts; a hidden one does not.
     if (!file.isFile() || file.isHidden()) {
@@ -38,7 +39,7 @@ void REPORT_RUN() {
     QProcess report;
     report.setProgram(program);
     report.setWorkingDirectory(APP_PATH);
-    report.setProcessEnvironment(common::reportEnvironment(DB_PAS));
+    report.setProcessEnvironment(common::reportEnvironment(DB_PAS, APP_PATH));
     // A program of its own: it keeps none of this program's standard streams open.
     report.setStandardInputFile(QProcess::nullDevice());
     report.setStandardOutputFile(QProcess::nullDevice());

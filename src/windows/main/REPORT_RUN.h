@@ -1,5 +1,6 @@
 #pragma once
 
-// Starts the report program "RUVEVADE.exe" of the application directory with the current
-// database password, without waiting for it; when it is not there, says so.
+// Starts the report program "RUVEVADE.exe" that lies beside the executable with the current
+// database password and the application directory, without waiting for it; when it is not
+// there, says so.
 void REPORT_RUN();

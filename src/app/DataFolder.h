@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+// Where the schedule book and the files the program writes beside it live: the program's own
+// folder when the program may write there (a copy run from where it was built or unpacked),
+// otherwise the user's own data folder, so that an installed program's folder stays untouched.
+// Throws StartupFailure when the user has no data folder.
+QString dataFolder(const QString& programFolder);
+
+// The first start with the user's own data folder, where neither the schedule book `bookPath`
+// nor the backup folder `backupFolder` exists yet, creates the folder and an empty schedule
+// book in it. A folder that has been used is left alone: a book missing from it is a start-up
+// failure, not something to replace silently with an empty one. Throws on failure.
+void createFirstBook(const QString& bookPath, const QString& backupFolder);
+
+} // namespace app

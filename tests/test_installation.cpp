@@ -1,0 +1,310 @@
+// The installed program: `cmake --install` into a temporary prefix that is then made read-only,
+// and the program started from there with a fresh home folder, once as the real process and
+// once in this process, driven as a user would. Its schedule book, backup copy and display
+// settings go to the user's own data folder and nothing is written under the prefix; a
+// portable copy keeps them beside itself; both find the report program and the help file.
+#include "AppDirFixture.h"
+#include "MessageBoxScript.h"
+#include "Processes.h"
+#include "StoreFixtures.h"
+#include "Typing.h"
+#include "WindowHelpers.h"
+#include "app/Startup.h"
+#include "common/Globals.h"
+#include "common/ReportHandover.h"
+#include "ui/ActivationTracker.h"
+#include "ui/HelpKey.h"
+#include "ui/HelpViewer.h"
+#include "ui/WindowRegistry.h"
+#include "windows/browse/KAKU_GREP.h"
+#include "windows/browse/S_PRN.h"
+#include "windows/entry/S_WRITE.h"
+#include "windows/main/S_MAIN.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QtTest>
+#include <grp.h>
+#include <optional>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// Every file and folder under `root` with its size, time and permissions (those of its owner,
+// group and others, which do not depend on who looks).
+QStringList listing(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        entries << QStringLiteral("%1 %2 %3 %4")
+                       .arg(file.filePath())
+                       .arg(file.size())
+                       .arg(file.lastModified().toMSecsSinceEpoch())
+                       .arg(int(file.permissions() &
+                                ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                  QFileDevice::ExeUser)));
+    }
+    entries.sort();
+    return entries;
+}
+
+// Takes away (or gives back) everyone's write permission on everything under `root`.
+void setWritable(const QString& root, bool writable) {
+    QStringList paths{root};
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    const QFileDevice::Permissions write = QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                           QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        if (file.isSymLink())
+            continue;
+        const QFileDevice::Permissions permissions = file.permissions();
+        QFile::setPermissions(path, writable ? permissions | QFileDevice::WriteOwner
+                                             : permissions & ~write);
+    }
+}
+
+// Root may write into a read-only folder; the test then works as the user "nobody", as a user
+// of the installed program would. The saved user stays root, to come back for the clean-up.
+class WorkingAsOrdinaryUser {
+public:
+    WorkingAsOrdinaryUser() {
+        if (::geteuid() != 0)
+            return;
+        const passwd* nobody = ::getpwnam("nobody");
+        dropped_ = nobody && ::setgroups(0, nullptr) == 0 &&
+                   ::setresgid(nobody->pw_gid, nobody->pw_gid, 0) == 0 &&
+                   ::setresuid(nobody->pw_uid, nobody->pw_uid, 0) == 0;
+        if (!dropped_)
+            qFatal("cannot work as the user nobody");
+    }
+    ~WorkingAsOrdinaryUser() {
+        if (dropped_ && (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0))
+            qFatal("cannot come back to root");
+    }
+    WorkingAsOrdinaryUser(const WorkingAsOrdinaryUser&) = delete;
+    WorkingAsOrdinaryUser& operator=(const WorkingAsOrdinaryUser&) = delete;
+
+private:
+    bool dropped_ = false;
+};
+
+// A fresh home folder: HOME points into a new temporary folder for one test.
+class FreshHome : public AppDirFixture {
+public:
+    FreshHome() : AppDirFixture(Database::None) {
+        qputenv("HOME", QFile::encodeName(dir()));
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CACHE_HOME");
+    }
+};
+
+template <class W> W* activeWindow() {
+    W* window = ui::loadedWindow<W>();
+    return window && QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+} // namespace
+
+class TestInstallation : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir root_;
+    QString prefix_;
+    QStringList installedListing_;
+    std::optional<WorkingAsOrdinaryUser> user_;
+
+    QString programFolder() const { return prefix_ + QStringLiteral("/lib/mirte"); }
+
+private slots:
+    void initTestCase() {
+        ui::ActivationTracker::install();
+        ui::HelpKey::install([] { return HELP_FILE; });
+        QVERIFY(root_.isValid());
+        prefix_ = root_.filePath(QStringLiteral("prefix"));
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(QStringLiteral(CMAKE_COMMAND_PATH),
+                      {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
+                       QStringLiteral("--prefix"), prefix_});
+        QVERIFY(install.waitForFinished(120000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+        setWritable(prefix_, false);
+        QFile::setPermissions(root_.path(), QFile::permissions(root_.path()) |
+                                                QFileDevice::ExeOther | QFileDevice::ReadOther);
+        installedListing_ = listing(prefix_);
+        user_.emplace();
+    }
+
+    void cleanupTestCase() {
+        user_.reset();
+        setWritable(prefix_, true);
+    }
+
+    // What the menu entry starts: bin/mirte, a link to the program among its own files.
+    void testMenuEntryFindsTheProgramAndItsIcon() {
+        QCOMPARE(QFileInfo(prefix_ + QStringLiteral("/bin/mirte")).canonicalFilePath(),
+                 QFileInfo(programFolder() + QStringLiteral("/mirte")).canonicalFilePath());
+        QSettings entry(prefix_ + QStringLiteral("/share/applications/jp.mirte.techo.desktop"),
+                        QSettings::IniFormat);
+        entry.beginGroup(QStringLiteral("Desktop Entry"));
+        QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), QStringLiteral("mirte"));
+        const QString icon = entry.value(QStringLiteral("Icon")).toString();
+        for (int size : {16, 32, 48, 256})
+            QVERIFY2(QImage(QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/%3.png")
+                                .arg(prefix_)
+                                .arg(size)
+                                .arg(icon))
+                             .size() == QSize(size, size),
+                     qPrintable(QString::number(size)));
+    }
+
+    // The real program, started through bin/mirte: the first start creates the data folder
+    // under the home folder with an empty schedule book and its backup copy.
+    void testFirstStartCreatesTheBookInTheHomeFolder() {
+        FreshHome home;
+        const QString data = home.dir() + QStringLiteral("/.local/share/mirte");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        fixtures::ProgramReaper reaper(programFolder() + QStringLiteral("/mirte"));
+        program.start(prefix_ + QStringLiteral("/bin/mirte"), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(data + QStringLiteral("/Back Up/KDATA.mdb")),
+                                 30000);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+
+        QVERIFY(fixtures::storedIds(data + QStringLiteral("/KDATA.mdb"), {}).isEmpty());
+        QCOMPARE(listing(prefix_), installedListing_);
+    }
+
+    // Only the first start creates a book. A later start uses the book it finds; a book gone
+    // from a folder that has been used is the start-up failure, not a new empty book.
+    void testLaterStartKeepsTheUsersFolder_data() {
+        QTest::addColumn<bool>("bookThere");
+        QTest::newRow("the book there") << true;
+        QTest::newRow("only the backup folder there") << false;
+    }
+    void testLaterStartKeepsTheUsersFolder() {
+        QFETCH(bool, bookThere);
+        FreshHome home;
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        const QString book = data + QStringLiteral("/KDATA.mdb");
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Back Up")));
+        if (bookThere) {
+            fixtures::createDatabase(book);
+            fixtures::insertRecords(book, {}, {{QDate(2026, 12, 1), "既存の予定", "", "", ""}});
+        }
+        MessageBoxScript boxes;
+        if (!bookThere)
+            boxes.expect(QStringLiteral("起動出来ません。ハードディスクの") + QLatin1Char('\r') +
+                             QStringLiteral("容量などを確認して下さい。"),
+                         QMessageBox::NoIcon, QStringLiteral("ミルテ手帳"));
+
+        const StartResult started = Main(programFolder() + QStringLiteral("/mirte"));
+
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(started, bookThere ? StartResult::Running : StartResult::Ended);
+        QCOMPARE(QFileInfo::exists(book), bookThere);
+        if (bookThere)
+            QCOMPARE(fixtures::storedIds(book, {}).size(), 1);
+    }
+
+    void testUserWritesAnEntry_data() {
+        QTest::addColumn<bool>("portable");
+        QTest::newRow("installed, read-only") << false;
+        QTest::newRow("portable copy") << true;
+    }
+    void testUserWritesAnEntry() {
+        QFETCH(bool, portable);
+        FreshHome home;
+        const QString userFolder =
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(userFolder.startsWith(home.dir() + QLatin1Char('/')));
+        QString folder = programFolder();
+        if (portable) {
+            // The program's own files copied into a folder of the user's, with a book, as
+            // the build's application directory has them.
+            folder = home.path(QStringLiteral("portable"));
+            QVERIFY(QDir().mkpath(folder));
+            for (const QString& name : QDir(programFolder()).entryList(QDir::Files))
+                QVERIFY(QFile::copy(programFolder() + QLatin1Char('/') + name,
+                                    folder + QLatin1Char('/') + name));
+            fixtures::createDatabase(folder + QStringLiteral("/KDATA.mdb"));
+        }
+        const QString data = portable ? folder : userFolder;
+        MessageBoxScript boxes;
+
+        QCOMPARE(Main(folder + QStringLiteral("/mirte")), StartResult::Running);
+        QCOMPARE(PROGRAM_PATH, folder);
+        QCOMPARE(APP_PATH, data);
+        const QString book = data + QStringLiteral("/KDATA.mdb");
+        QVERIFY(fixtures::storedIds(book, {}).isEmpty());
+        QVERIFY(QFileInfo(data + QStringLiteral("/Back Up/KDATA.mdb")).isFile());
+
+        // An entry written and saved lands in the data folder's book.
+        S_MAIN* main = activeWindow<S_MAIN>();
+        QVERIFY(main);
+        QTest::mouseClick(main->Command1, Qt::LeftButton);
+        S_WRITE* entry = activeWindow<S_WRITE>();
+        QVERIFY(entry);
+        const QString text = QStringLiteral("歯医者　十時");
+        fixtures::typeText(entry->Text2, text);
+        QTest::mouseClick(entry->Command7, Qt::LeftButton);
+        const QVector<qint64> ids = fixtures::storedIds(book, {});
+        QCOMPARE(ids.size(), 1);
+        QCOMPARE(fixtures::storedRecord(book, {}, ids.first()).value(5).toString(), text);
+
+        // The enlarged view keeps its display settings there too.
+        QTest::mouseClick(main->Command2, Qt::LeftButton);
+        S_PRN* browse = activeWindow<S_PRN>();
+        QVERIFY(browse);
+        QTest::mouseClick(browse->Command9, Qt::LeftButton);
+        QVERIFY(activeWindow<KAKU_GREP>());
+        QTRY_VERIFY(QFileInfo::exists(data + QStringLiteral("/KAKUDAI.DAT")));
+
+        // Help opens the help file beside the program.
+        QVERIFY(activate(main));
+        QTest::keyClick(main, Qt::Key_F1);
+        QTRY_VERIFY(ui::HelpViewer::current() && ui::HelpViewer::current()->isVisible());
+        QCOMPARE(ui::HelpViewer::current()->browser()->source().toLocalFile(),
+                 folder + QStringLiteral("/MIRTE.HLP"));
+
+        // "印刷" starts the report program beside the program, in the data folder, which it
+        // receives.
+        const QString report = folder + QStringLiteral("/RUVEVADE.exe");
+        fixtures::ProgramReaper reaper(report);
+        QVERIFY(activate(main));
+        QTest::mouseClick(main->Command4, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(fixtures::processesRunning(report).size() == 1, 20000);
+        const qint64 pid = fixtures::processesRunning(report).first();
+        QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget(),
+                 QFileInfo(data).canonicalFilePath());
+        QTRY_VERIFY(fixtures::procFile(pid, "environ")
+                        .split('\0')
+                        .contains(QFile::encodeName(common::REPORT_DATA_FOLDER_VARIABLE +
+                                                    QLatin1Char('=') + data)));
+        QVERIFY(boxes.verifyAllShown());
+
+        QCOMPARE(listing(prefix_), installedListing_);
+        if (portable)
+            QVERIFY(!QFileInfo::exists(userFolder));
+    }
+};
+
+QTEST_MAIN(TestInstallation)
+#include "test_installation.moc"
