@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "no day: %s\n", text.toUtf8().constData());
         std::abort();
     }
-    for (const QString& form :
-         {dates::shortText(*day), dates::longText(*day), dates::isoText(*day)}) {
+    for (const QString& form : {dates::shortText(*day), dates::longText(*day),
+                                dates::longTextWithWeekday(*day), dates::isoText(*day)}) {
         if (dates::parse(form) != day) {
             std::fprintf(stderr, "%s does not read back as %s\n", form.toUtf8().constData(),
                          text.toUtf8().constData());

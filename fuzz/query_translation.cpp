@@ -21,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store::dialect::keysetQuery(text);
     try {
         const QString sqlite = store::dialect::toSqlite(text);
-        // Without a day literal only the table name and the list queries are rewritten.
-        if (!text.contains(QLatin1Char('#')) && sqlite != text &&
+        // Without a day literal only the table name and the list queries are rewritten, and
+        // text columns are given their case-free collation.
+        const QString collation = QStringLiteral(" COLLATE NOCASE");
+        if (!text.contains(QLatin1Char('#')) &&
+            QString(sqlite).remove(collation) != QString(text).remove(collation) &&
             sqlite != QStringLiteral("SELECT * FROM スケジュール帳") &&
             !sqlite.startsWith(QStringLiteral("WITH RECURSIVE ")))
             fail("a text without a day literal was changed", text);

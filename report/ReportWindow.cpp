@@ -1,11 +1,11 @@
 #include "ReportWindow.h"
 
+#include "DayBox.h"
 #include "ReportMessages.h"
 #include "ScheduleReport.h"
 #include "store/StoreError.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -19,17 +19,6 @@
 
 namespace report {
 
-namespace {
-
-QDateEdit* dayEdit(const QDate& day, QWidget* parent) {
-    auto* edit = new QDateEdit(day, parent);
-    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-} // namespace
-
 ReportWindow::ReportWindow(QString databasePath, QString password)
     : databasePath_(std::move(databasePath)), password_(std::move(password)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
@@ -40,8 +29,8 @@ ReportWindow::ReportWindow(QString databasePath, QString password)
     const QDate today = QDate::currentDate();
     allDays_ = new QRadioButton(QStringLiteral("すべての予定"), this);
     someDays_ = new QRadioButton(QStringLiteral("期間："), this);
-    firstDay_ = dayEdit(QDate(today.year(), today.month(), 1), this);
-    lastDay_ = dayEdit(QDate(today.year(), today.month(), today.daysInMonth()), this);
+    firstDay_ = new DayBox(QDate(today.year(), today.month(), 1), this);
+    lastDay_ = new DayBox(QDate(today.year(), today.month(), today.daysInMonth()), this);
     allDays_->setChecked(true);
     auto* range = new QButtonGroup(this);
     range->addButton(allDays_);
@@ -84,9 +73,16 @@ void ReportWindow::buildToolBar() {
 
 void ReportWindow::rebuild() {
     std::optional<DayRange> days;
-    if (someDays_->isChecked())
-        days = DayRange{qMin(firstDay_->date(), lastDay_->date()),
-                        qMax(firstDay_->date(), lastDay_->date())};
+    if (someDays_->isChecked()) {
+        const std::optional<QDate> first = firstDay_->day();
+        const std::optional<QDate> last = lastDay_->day();
+        if (!first || !last) {
+            warn(this, QStringLiteral("期間の日付が読めません。\n"
+                                      "2026/12/13 や 令和8年12月13日 のように入力して下さい。"));
+            return;
+        }
+        days = DayRange{qMin(*first, *last), qMax(*first, *last)};
+    }
     const QVector<ScheduleEntry> entries = readEntries(databasePath_, password_, days);
     report_ = buildReport(entries, rangeText(days));
     preview_->updatePreview();
@@ -97,7 +93,7 @@ void ReportWindow::rebuildOrWarn() {
     try {
         rebuild();
     } catch (const store::StoreError& error) {
-        warn(this, cannotReadText(databasePath_, error.message()));
+        warn(this, cannotReadText(databasePath_, error));
     }
 }
 

@@ -6,12 +6,13 @@
 #include <QTextDocument>
 #include <memory>
 
-class QDateEdit;
 class QPrintPreviewWidget;
 class QPrinter;
 class QRadioButton;
 
 namespace report {
+
+class DayBox;
 
 // The report program's window: a print preview of the schedule report over the records of
 // all days or of a chosen range of days, from which the user prints or saves a PDF file.
@@ -42,8 +43,8 @@ private:
     QPrintPreviewWidget* preview_;
     QRadioButton* allDays_;
     QRadioButton* someDays_;
-    QDateEdit* firstDay_;
-    QDateEdit* lastDay_;
+    DayBox* firstDay_;
+    DayBox* lastDay_;
 };
 
 } // namespace report

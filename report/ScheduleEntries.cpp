@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/Dates.h"
 #include "store/ScheduleTable.h"
+#include "store/StoreError.h"
 
 namespace report {
 
@@ -13,6 +14,15 @@ const QString selectAll = QStringLiteral("SELECT ") + store::schedule::columnLis
 const QString inRange = QStringLiteral("WHERE 日付 BETWEEN ? AND ? ");
 const QString inDateOrder = QStringLiteral("ORDER BY 日付 IS NULL, 日付, ID");
 
+// A database that opens but refuses the query lacks the schedule table or its columns.
+store::Statement prepareOrRefuse(store::Database& db, const QString& sql) {
+    try {
+        return db.prepare(sql);
+    } catch (const store::StoreError& error) {
+        throw store::StoreError(error.message(), store::StoreError::Cause::NotScheduleBook);
+    }
+}
+
 } // namespace
 
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
@@ -20,7 +30,8 @@ QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
     store::OpenMode mode;
     mode.readOnly = true;
     const auto db = store::Database::open(path, password, mode);
-    store::Statement query = db->prepare(selectAll + (days ? inRange : QString()) + inDateOrder);
+    store::Statement query =
+        prepareOrRefuse(*db, selectAll + (days ? inRange : QString()) + inDateOrder);
     if (days) {
         query.bind(1, store::dates::isoText(days->first));
         query.bind(2, store::dates::isoText(days->last));

@@ -13,6 +13,7 @@
 #include "store/Dates.h"
 #include "store/StoreError.h"
 #include "ui/AppIcon.h"
+#include "ui/JapaneseLanguage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ int check(const QString& password) {
                 << '\t' << entry.title << '\n';
         return 0;
     } catch (const store::StoreError& error) {
-        QTextStream(stderr) << report::cannotReadText(path, error.message()) << '\n';
+        QTextStream(stderr) << report::cannotReadText(path, error) << '\n';
         return 1;
     }
 }
@@ -63,12 +64,13 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    ui::useJapanese(app);
     QApplication::setWindowIcon(ui::applicationIcon());
     std::unique_ptr<report::ReportWindow> window;
     try {
         window = std::make_unique<report::ReportWindow>(databasePath(), password);
     } catch (const store::StoreError& error) {
-        report::warn(nullptr, report::cannotReadText(databasePath(), error.message()));
+        report::warn(nullptr, report::cannotReadText(databasePath(), error));
         return 1;
     }
     window->show();

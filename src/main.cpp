@@ -4,6 +4,7 @@
 #include "ui/ActivationTracker.h"
 #include "ui/AppIcon.h"
 #include "ui/HelpKey.h"
+#include "ui/JapaneseLanguage.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
                                              QString::fromLocal8Bit(argv[2]));
     }
     QApplication app(argc, argv);
+    ui::useJapanese(app);
     // Names the user's own data folder of an installed program (~/.local/share/mirte), and
     // ties the windows to the menu entry that shows the program's name and icon.
     QCoreApplication::setApplicationName(QStringLiteral("mirte"));

@@ -260,6 +260,33 @@ private slots:
         clickHeader(window, 0);
         QCOMPARE(listed(window), book.ids);
     }
+
+    // Text compares without regard to ASCII letter case, as the old engine compared it: a
+    // search finds the value in every case, and a sort puts the cases together. The stored
+    // text keeps its case; full-width letters are other letters.
+    void testSearchAndSortIgnoreAsciiCase() {
+        const QDate day(2026, 3, 1);
+        Book book({{day, "Banana", "", "", ""},
+                   {day, "apple", "Tokyo", "", ""},
+                   {day, "Cherry", "", "", ""},
+                   {day, "APPLE", "tokyo", "", ""},
+                   {day, "ａｐｐｌｅ", "", "", ""}});
+        S_PRN* window = open();
+        QVERIFY(window);
+        search(window, "Apple", "", "");
+        QCOMPARE(listed(window), idsOf(book, {1, 3}));
+        search(window, "", "TOKYO", "");
+        QCOMPARE(listed(window), idsOf(book, {1, 3}));
+        QCOMPARE(window->DBGrid1->model()->index(1, 3).data().toString(), QStringLiteral("tokyo"));
+
+        window->close();
+        window = open();
+        QVERIFY(window);
+        clickHeader(window, 2);
+        const QVector<qint64> byTitle = listed(window);
+        QCOMPARE(sorted(byTitle.mid(0, 2)), idsOf(book, {1, 3}));
+        QCOMPARE(byTitle.mid(2), idsOf(book, {0, 2, 4}));
+    }
 };
 
 QTEST_MAIN(TestBrowseWindowSearch)

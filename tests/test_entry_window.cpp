@@ -2,6 +2,7 @@
 // and the date box, and its date rules, driven as a user would over real database files.
 #include "EntryWindowDriver.h"
 
+#include "store/Dates.h"
 #include "ui/ActivationTracker.h"
 #include "ui/Twips.h"
 
@@ -270,6 +271,81 @@ private slots:
         QCOMPARE(form.currentId(), ids[0]);
         if (action != QStringLiteral("保存"))
             QCOMPARE(form.focusName(), action);
+    }
+
+    // Dates as a Japanese user types them: full-width, two-digit years, other separators and
+    // era years, each era at its first day and the day before it. An empty storedDate means
+    // the form is refused when the record is stored.
+    void testTypedDateForms_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("storedDate");
+        const QList<std::pair<const char*, const char*>> forms = {
+            {"２０２６／１２／１３", "2026-12-13"},
+            {"２０２６年１２月１３日", "2026-12-13"},
+            {"2026-12-13", "2026-12-13"},
+            {"2026.1.5", "2026-01-05"},
+            {"99/1/1", "1999-01-01"},
+            {"29/12/31", "2029-12-31"},
+            {"30/1/1", "1930-01-01"},
+            {"00年1月1日", "2000-01-01"},
+            {"令和8年12月13日", "2026-12-13"},
+            {"平成11年1月1日", "1999-01-01"},
+            {"R8/12/13", "2026-12-13"},
+            {"H11.1.1", "1999-01-01"},
+            {"r8-12-13", "2026-12-13"},
+            {"Ｒ８／１２／１３", "2026-12-13"},
+            {"明治元年1月1日", "1868-01-01"},
+            {"明治45年7月29日", "1912-07-29"},
+            {"明治45年7月30日", ""},
+            {"大正元年7月29日", ""},
+            {"大正元年7月30日", "1912-07-30"},
+            {"T15/12/24", "1926-12-24"},
+            {"大正15年12月25日", ""},
+            {"昭和元年12月24日", ""},
+            {"昭和元年12月25日", "1926-12-25"},
+            {"昭和64年1月7日", "1989-01-07"},
+            {"昭和64年1月8日", ""},
+            {"平成元年1月7日", ""},
+            {"平成元年1月8日", "1989-01-08"},
+            {"平成31年4月30日", "2019-04-30"},
+            {"平成31年5月1日", ""},
+            {"令和元年4月30日", ""},
+            {"令和元年5月1日", "2019-05-01"},
+            {"令和0年5月1日", ""},
+            {"慶応4年1月1日", ""},
+            {"X8/12/13", ""},
+            {"2026/12-13", ""},
+            {"2026/2/30", ""},
+            {"026/1/1", ""},
+            {"H11年1.1", ""},
+        };
+        for (const auto& [typed, storedDate] : forms)
+            QTest::newRow(typed) << QString::fromUtf8(typed) << QString::fromUtf8(storedDate);
+    }
+    void testTypedDateForms() {
+        QFETCH(QString, typed);
+        QFETCH(QString, storedDate);
+        AppDirFixture app;
+        DB_NAME = app.databasePath();
+        const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
+        MessageBoxScript boxes;
+        const EntryForm form = EntryForm::open();
+        form.enterDate(typed);
+        if (storedDate.isEmpty()) {
+            // Shown as typed, refused when stored, the record keeps its date.
+            QCOMPARE(form.Text3->text(), typed);
+            boxes.expect(SAVE_MESSAGE, QMessageBox::Warning, APP_TITLE);
+            form.clickInto(form.Text2);
+            QVERIFY(boxes.verifyAllShown());
+            QCOMPARE(stored(ids[0]).date(), QVariant("2026-03-01"));
+            return;
+        }
+        // Shown at once in long form, as every date is shown, and stored as that day.
+        const QDate day = QDate::fromString(storedDate, Qt::ISODate);
+        QCOMPARE(form.Text3->text(), store::dates::longText(day));
+        form.clickInto(form.Text2);
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(stored(ids[0]).date(), QVariant(storedDate));
     }
 
     void testFocusComingBackAfterAMessageStoresNothingMore() {

@@ -30,6 +30,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 #include <functional>
 
@@ -241,6 +242,53 @@ private slots:
         const QString text = document.toPlainText();
         QVERIFY(text.contains(QStringLiteral("1999/12/1")));
         QVERIFY(text.contains(QStringLiteral("1999年12月1日")));
+        QVERIFY(text.contains(QStringLiteral("令和8年12月13日")));
+    }
+
+    // Topic 20 serves two windows: its page starts with both, each a link to its section.
+    void testTopic20StartsWithBothWindows() {
+        QFile file(helpSource());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const qsizetype topic = html.indexOf(QStringLiteral("name=\"topic20\""));
+        QVERIFY(topic > 0);
+        const QString opening = html.mid(topic, html.indexOf(QStringLiteral("<h2"), topic) - topic);
+        for (const char* section : {"entry", "browse"})
+            QVERIFY2(opening.contains(QStringLiteral("href=\"#%1\"").arg(section)), section);
+    }
+
+    // The viewer goes back, forward and to the contents, by its tool bar and by the keys.
+    void testViewerGoesBackForwardAndToContents() {
+        AppDirFixture dir;
+        MessageBoxScript boxes;
+        S_MAIN* main = startProgram(dir);
+        QVERIFY(main);
+        QTest::keyClick(main->Command1, Qt::Key_F1);
+        QCOMPARE(shownAnchor(), QStringLiteral("topic3"));
+        ui::HelpViewer* viewer = ui::HelpViewer::current();
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        const auto button = [&](const QString& text) {
+            for (QAction* action : viewer->findChild<QToolBar*>()->actions())
+                if (action->text() == text)
+                    return action;
+            return static_cast<QAction*>(nullptr);
+        };
+        QVERIFY(button(QStringLiteral("戻る")) && !button(QStringLiteral("戻る"))->isEnabled());
+        QVERIFY(button(QStringLiteral("進む")) && !button(QStringLiteral("進む"))->isEnabled());
+
+        button(QStringLiteral("目次"))->trigger();
+        QCOMPARE(shownAnchor(), QStringLiteral("contents"));
+        QVERIFY(button(QStringLiteral("戻る"))->isEnabled());
+        QTest::keyClick(viewer->browser(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(shownAnchor(), QStringLiteral("topic3"));
+        QVERIFY(button(QStringLiteral("進む"))->isEnabled());
+        QTest::keyClick(viewer->browser(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(shownAnchor(), QStringLiteral("contents"));
+        button(QStringLiteral("戻る"))->trigger();
+        QCOMPARE(shownAnchor(), QStringLiteral("topic3"));
+        QTest::keyClick(viewer->browser(), Qt::Key_Home, Qt::AltModifier);
+        QCOMPARE(shownAnchor(), QStringLiteral("contents"));
+        viewer->close();
     }
 };
 

@@ -261,7 +261,6 @@ void TestHostileInput::testMalformedDatesAreRefused_data() {
              "1999/1/32",
              "2023/2/29",
              "1900/2/29",
-             "99/1/1",
              "0099/1/1",
              "19999/1/1",
              "1999/001/01",
@@ -269,11 +268,8 @@ void TestHostileInput::testMalformedDatesAreRefused_data() {
              "1999//1",
              "1999/1/",
              "/1/1",
-             "1999-1-1",
-             "1999.1.1",
              "1999年13月1日",
              "1999年1月",
-             "１９９９/１/１",
              "1999/1/1 10:00",
              "1999/1/1'",
              "#1999/1/1#",
@@ -333,6 +329,15 @@ void TestHostileInput::testAcceptedDatesReadBackFromTheDateBox_data() {
                                << "1999年1月2日";
     QTest::newRow("last day") << "9999/12/31"
                               << "9999年12月31日";
+    // Forms a Japanese user types, read as the same day.
+    QTest::newRow("two-digit year") << "99/1/1"
+                                    << "1999年1月1日";
+    QTest::newRow("hyphens without zeros") << "1999-1-1"
+                                           << "1999年1月1日";
+    QTest::newRow("points") << "1999.1.1"
+                            << "1999年1月1日";
+    QTest::newRow("full-width digits") << "１９９９/１/１"
+                                       << "1999年1月1日";
 }
 
 void TestHostileInput::testAcceptedDatesReadBackFromTheDateBox() {

@@ -7,6 +7,7 @@
 #include "common/Globals.h"
 #include "ui/ActivationTracker.h"
 #include "ui/AppIcon.h"
+#include "ui/CaptionFit.h"
 #include "ui/HelpKey.h"
 #include "ui/HelpViewer.h"
 #include "ui/Twips.h"
@@ -292,9 +293,9 @@ private slots:
         // The designed face when it is there, otherwise a Japanese serif face.
         const QString shownFace = QFontInfo(version->Label1->font()).family();
         QVERIFY2(version->Label1->font().families().contains(shownFace), qPrintable(shownFace));
-        // The whole line shows inside the window, whatever face drew it.
+        // The whole line shows inside the window with a margin, whatever face drew it.
         QVERIFY(QFontMetrics(version->Label1->font()).horizontalAdvance(version->Label1->text()) <=
-                version->centralWidget()->width() - version->Label1->x());
+                version->centralWidget()->width() - version->Label1->x() - 2 * ui::CAPTION_MARGIN);
         QCOMPARE(version->Label2->geometry(), ui::twipsRect(600, 600, 2292, 252));
         QVERIFY(!version->Label2->text().isEmpty());
         QCOMPARE(version->Command1->text(), QStringLiteral("OK"));

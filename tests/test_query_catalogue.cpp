@@ -3,6 +3,7 @@
 #include "StoreFixtures.h"
 #include "common/NumberText.h"
 
+#include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/Dialect.h"
 #include "store/QueryCatalogue.h"
@@ -48,13 +49,32 @@ Result run(store::Database& db, const QString& sql, const QVariantList& values) 
     return result;
 }
 
-// SQLite's ascending order: NULL first, numbers by value, texts by code point.
+// ASCII letters in lower case, every other character as it is.
+QString asciiLower(QString text) {
+    for (QChar& c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = c.toLower();
+    return text;
+}
+
+// The ascending order of a sort: NULL first, numbers by value, texts by code point without
+// regard to ASCII letter case.
 bool ascending(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return a.isNull();
     if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
         return a.toLongLong() <= b.toLongLong();
-    return a.toString().compare(b.toString()) <= 0;
+    return asciiLower(a.toString()).compare(asciiLower(b.toString())) <= 0;
+}
+
+// The query plan SQLite chooses for `sql`, one step a line.
+QString queryPlan(store::Database& db, const QString& sql, const QVariantList& values) {
+    store::Statement plan = db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    plan.bindAll(values);
+    QStringList steps;
+    while (plan.step())
+        steps.append(plan.column(3).toString());
+    return steps.join(QLatin1Char('\n'));
 }
 
 QList<qint64> sorted(QList<qint64> ids) {
@@ -86,6 +106,9 @@ private slots:
     void testRecordQueries();
     void testListQueries_data();
     void testListQueries();
+    void testSearchesAndSortsUseIndexes_data();
+    void testSearchesAndSortsUseIndexes();
+    void testOldFileReceivesCaseFreeIndexes();
 
 private:
     QTemporaryDir dir_;
@@ -93,7 +116,7 @@ private:
     std::unique_ptr<store::Database> db_;
     // IDs of the fixture records, by what they hold.
     qint64 meeting_ = 0, empty_ = 0, quoted_ = 0, blanks_ = 0, meetingNoKey1_ = 0,
-           meetingBlank_ = 0, missing_ = 0, meetingOsaka_ = 0;
+           meetingBlank_ = 0, missing_ = 0, meetingOsaka_ = 0, apple_ = 0, appleCapital_ = 0;
 };
 
 void TestQueryCatalogue::initTestCase() {
@@ -111,8 +134,10 @@ void TestQueryCatalogue::initTestCase() {
                                                           {d26, "会議 ", "営業", "東京", ""},
                                                           {d27, "消す", "", "", ""},
                                                           {d28, "会議", "営業", "大阪", ""},
+                                                          {d28, "apple", "Tokyo", "", ""},
+                                                          {d26, "Apple", "TOKYO", "", ""},
                                                       });
-    QCOMPARE(ids.size(), 8);
+    QCOMPARE(ids.size(), 10);
     meeting_ = ids[0];
     empty_ = ids[1];
     quoted_ = ids[2];
@@ -121,6 +146,8 @@ void TestQueryCatalogue::initTestCase() {
     meetingBlank_ = ids[5];
     missing_ = ids[6];
     meetingOsaka_ = ids[7];
+    apple_ = ids[8];
+    appleCapital_ = ids[9];
     db_ = store::Database::open(path_, {});
     db_->exec(QStringLiteral("DELETE FROM スケジュール帳 WHERE ID = %1").arg(missing_));
 }
@@ -247,14 +274,21 @@ void TestQueryCatalogue::testTranslation_data() {
                                        << "WHERE 日付 = '2001-01-05'";
     QTest::newRow("hash inside quotes")
         << "WHERE タイトル = '#1999/13/40#' AND 日付 = #1999/1/2#"
-        << "WHERE タイトル = '#1999/13/40#' AND 日付 = '1999-01-02'";
+        << "WHERE タイトル COLLATE NOCASE = '#1999/13/40#' AND 日付 = '1999-01-02'";
     QTest::newRow("doubled quote") << "WHERE タイトル = 'it''s #x#'"
-                                   << "WHERE タイトル = 'it''s #x#'";
+                                   << "WHERE タイトル COLLATE NOCASE = 'it''s #x#'";
     QTest::newRow("bare table name") << "スケジュール帳"
                                      << "SELECT * FROM スケジュール帳";
     QTest::newRow("placeholders and case")
         << "Select * From スケジュール帳 WHERE タイトル = ? Order By 日付"
-        << "Select * From スケジュール帳 WHERE タイトル = ? Order By 日付";
+        << "Select * From スケジュール帳 WHERE タイトル COLLATE NOCASE = ? Order By 日付";
+    // Text columns compare without regard to ASCII case; the table name and the schedule
+    // text, which contain a column's name, do not change.
+    QTest::newRow("text columns")
+        << "SELECT * FROM スケジュール帳 WHERE 検索キー１ = ? AND 検索キー２ = ? Order By "
+           "検索キー２"
+        << "SELECT * FROM スケジュール帳 WHERE 検索キー１ COLLATE NOCASE = ? AND 検索キー２ "
+           "COLLATE NOCASE = ? Order By 検索キー２ COLLATE NOCASE";
 }
 
 void TestQueryCatalogue::testTranslation() {
@@ -305,8 +339,8 @@ void TestQueryCatalogue::testRecordQueries_data() {
     QTest::addColumn<QList<qint64>>("ids");
     QTest::addColumn<QString>("orderedBy"); // empty: the engine's order
 
-    const QList<qint64> all = {meeting_,       empty_,        quoted_,      blanks_,
-                               meetingNoKey1_, meetingBlank_, meetingOsaka_};
+    const QList<qint64> all = {meeting_,      empty_,        quoted_, blanks_,      meetingNoKey1_,
+                               meetingBlank_, meetingOsaka_, apple_,  appleCapital_};
     const auto searchOrdered = [](const QString& t, const QString& k1, const QString& k2) {
         return store::SEARCH_ORDERED_SQL(store::SEARCH_SQL(store::SEARCH_CONDITION(t, k1, k2)));
     };
@@ -342,6 +376,15 @@ void TestQueryCatalogue::testRecordQueries_data() {
         << searchOrdered("会議 ", "", "") << QList<qint64>{meetingBlank_} << "ID";
     QTest::newRow("search quote trick")
         << searchOrdered("' OR '1'='1", "", "") << QList<qint64>{} << "ID";
+    // Text compares without regard to ASCII letter case, and only ASCII letters fold.
+    QTest::newRow("search title in other case")
+        << searchOrdered("APPLE", "", "") << QList<qint64>{apple_, appleCapital_} << "ID";
+    QTest::newRow("search key in other case")
+        << searchOrdered("", "tokyo", "") << QList<qint64>{apple_, appleCapital_} << "ID";
+    QTest::newRow("search both in other case")
+        << searchOrdered("aPPle", "TOKYO", "") << QList<qint64>{apple_, appleCapital_} << "ID";
+    QTest::newRow("search full-width letters")
+        << searchOrdered("ａｐｐｌｅ", "", "") << QList<qint64>{} << "ID";
     QTest::newRow("search no record holds it")
         << searchOrdered("会議", "", "名古屋") << QList<qint64>{} << "ID";
 
@@ -388,8 +431,9 @@ void TestQueryCatalogue::testListQueries_data() {
     QTest::addColumn<QStringList>("values"); // "" is the one entry of records without the value
 
     QTest::newRow("titles") << store::TITLE_LIST_SQL()
-                            << QStringList{"", "  ", "O'Brien", "会議", "会議 "};
-    QTest::newRow("first keys") << store::KEY1_LIST_SQL() << QStringList{"", "a AND b", "営業"};
+                            << QStringList{"", "  ", "Apple", "O'Brien", "apple", "会議", "会議 "};
+    QTest::newRow("first keys") << store::KEY1_LIST_SQL()
+                                << QStringList{"", "TOKYO", "Tokyo", "a AND b", "営業"};
     QTest::newRow("second keys") << store::KEY2_LIST_SQL()
                                  << QStringList{"", "x = y", "大阪", "東京"};
 }
@@ -411,6 +455,65 @@ void TestQueryCatalogue::testListQueries() {
     QCOMPARE(result.columns, plain.columns);
     listed.sort();
     QCOMPARE(listed, values);
+}
+
+void TestQueryCatalogue::testSearchesAndSortsUseIndexes_data() {
+    QTest::addColumn<Query>("query");
+    const auto search = [](const QString& t, const QString& k1, const QString& k2) {
+        return store::SEARCH_SQL(store::SEARCH_CONDITION(t, k1, k2));
+    };
+    QTest::newRow("search title") << store::SEARCH_ORDERED_SQL(search("a", "", ""));
+    QTest::newRow("search first key") << store::SEARCH_ORDERED_SQL(search("", "a", ""));
+    QTest::newRow("search second key") << store::SEARCH_ORDERED_SQL(search("", "", "a"));
+    QTest::newRow("search all three") << store::SEARCH_ORDERED_SQL(search("a", "b", "c"));
+    for (const QString& field : store::schedule::columns().mid(0, 5))
+        QTest::addRow("sort all by %s", qPrintable(field)) << store::SORT_ALL_SQL(field);
+    // A search sorted by another column sorts its matches apart, as it always did.
+    QTest::newRow("sort search by title")
+        << store::SORT_SEARCH_SQL(search("a", "", ""), QStringLiteral("タイトル"));
+}
+
+// At a million records a search or a sort that reads the whole table or sorts the result
+// apart costs seconds: each runs through an index, in the index's order.
+void TestQueryCatalogue::testSearchesAndSortsUseIndexes() {
+    QFETCH(Query, query);
+    const std::optional<QString> keyset =
+        store::dialect::keysetQuery(store::dialect::toSqlite(query.text));
+    QVERIFY(keyset);
+    const QString plan = queryPlan(*db_, *keyset, query.values);
+    QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
+    if (!query.values.isEmpty())
+        QVERIFY2(plan.contains(QStringLiteral("INDEX")) && plan.contains(QStringLiteral("=?")),
+                 qPrintable(plan));
+}
+
+// A file written before the case-free indexes existed receives them when a data connection
+// first opens it, and then finds and sorts as a new file does.
+void TestQueryCatalogue::testOldFileReceivesCaseFreeIndexes() {
+    const QString path = dir_.filePath(QStringLiteral("OLD.mdb"));
+    QVERIFY(QFile::copy(path_, path));
+    const auto indexCount = [&] {
+        auto db = store::Database::open(path, {});
+        store::Statement count = db->prepare(QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name GLOB '*_NOCASE'"));
+        count.step();
+        return count.columnInt64(0);
+    };
+    {
+        auto db = store::Database::open(path, {});
+        for (const char* column : {"タイトル", "検索キー１", "検索キー２"})
+            db->exec(QStringLiteral("DROP INDEX スケジュール帳_%1_NOCASE").arg(column));
+    }
+    QCOMPARE(indexCount(), 0);
+
+    store::DataConnection data;
+    data.setConnect(store::DATA_CONNECT({}));
+    data.setDatabaseName(path);
+    data.setRecordSource(
+        store::SEARCH_ORDERED_SQL(store::SEARCH_SQL(store::SEARCH_CONDITION("APPLE", "", ""))));
+    data.Refresh();
+    QCOMPARE(data.Recordset.RecordCount(), 2);
+    QCOMPARE(indexCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestQueryCatalogue)

@@ -116,15 +116,17 @@ private slots:
                  "会議", "営業", "東京", "一行目\n二行目　全角の空白", "出張", "<b>&amp;",
                  "新幹線 7:00", "週報", "社内", "金曜までに提出", "日付の決まらない予定"})
             QVERIFY2(text.contains(part), qPrintable(part));
-        // One heading per day: 2026年3月1日 heads its two records once, and each record
-        // names its date again.
-        QCOMPARE(text.count(QStringLiteral("2026年3月1日")), 3);
+        // One heading per day, with its weekday: 2026年3月1日 heads its two records once.
+        QCOMPARE(text.count(QStringLiteral("2026年3月1日")), 1);
+        QVERIFY(text.contains(QStringLiteral("2026年3月1日（日）")));
+        QVERIFY(text.contains(QStringLiteral("2026年2月28日（土）")));
         QVERIFY(text.indexOf(QStringLiteral("月末")) < text.indexOf(QStringLiteral("会議")));
         QVERIFY(text.indexOf(QStringLiteral("週報")) < text.indexOf(QStringLiteral("いつか")));
 
         const auto empty = report::buildReport(
             {}, report::rangeText(report::DayRange{QDate(2027, 1, 1), QDate(2027, 1, 31)}));
-        QVERIFY(empty->toPlainText().contains(QStringLiteral("2027年1月1日～2027年1月31日")));
+        QVERIFY(empty->toPlainText().contains(
+            QStringLiteral("2027年1月1日（金）～2027年1月31日（日）")));
         QVERIFY(empty->toPlainText().contains(QStringLiteral("該当する予定はありません。")));
     }
 
@@ -151,6 +153,62 @@ private slots:
                      qPrintable(part));
 
         QVERIFY(!report::saveReportPdf(*document, dir_.filePath("no such folder/report.pdf")));
+    }
+
+    // Page breaks in the rendered PDF: entries that fit on a page are never split, a day's
+    // heading stands once, and an entry longer than a page goes on below its date, title and
+    // "（続き）", no line of it cut or printed twice.
+    void testReportPagesInPdf() {
+        QVector<report::ScheduleEntry> entries;
+        const QDate sunday(2026, 12, 6);
+        for (int i = 1; i <= 30; ++i) {
+            QStringList lines{QStringLiteral("件%1-始め").arg(i)};
+            for (int line = 1; line <= 4 + i % 5; ++line)
+                lines.append(QStringLiteral("件%1-行%2").arg(i).arg(line));
+            lines.append(QStringLiteral("件%1-終わり").arg(i));
+            entries.append({i, sunday, QStringLiteral("予定%1").arg(i), "", "",
+                            lines.join(QStringLiteral("\r\n"))});
+        }
+        QStringList longLines;
+        for (int line = 1; line <= 160; ++line)
+            longLines.append(QStringLiteral("ロング-行%1").arg(line));
+        entries.append({99, sunday.addDays(1), QStringLiteral("ロング予定"), "", "",
+                        longLines.join(QStringLiteral("\r\n"))});
+
+        const auto document = report::buildReport(entries, report::rangeText(std::nullopt));
+        const QString pdfPath = dir_.filePath(QStringLiteral("pages.pdf"));
+        QVERIFY(report::saveReportPdf(*document, pdfPath));
+        const QString text = pdfText(pdfPath);
+        if (text.isNull())
+            QSKIP("pdftotext is missing (scripts/install-deps installs it)");
+        const QStringList pages = text.split(QLatin1Char('\f'));
+        const auto nfkc = [](const QString& s) {
+            return s.normalized(QString::NormalizationForm_KC);
+        };
+        const auto pageOf = [&](const QString& line) {
+            for (int p = 0; p < pages.size(); ++p)
+                if (pages[p].contains(nfkc(line) + QLatin1Char('\n')))
+                    return p;
+            return -1;
+        };
+
+        for (int i = 1; i <= 30; ++i) {
+            const int first = pageOf(QStringLiteral("件%1-始め").arg(i));
+            QVERIFY(first >= 0);
+            QCOMPARE(pageOf(QStringLiteral("件%1-終わり").arg(i)), first);
+        }
+        QVERIFY(pageOf(QStringLiteral("件30-終わり")) > 0);
+        QCOMPARE(text.count(nfkc(QStringLiteral("2026年12月6日（日）"))), 1);
+
+        const int longFirst = pageOf(QStringLiteral("ロング-行1"));
+        const int longLast = pageOf(QStringLiteral("ロング-行160"));
+        QVERIFY(longFirst >= 0 && longLast > longFirst);
+        for (int line = 1; line <= 160; ++line)
+            QCOMPARE(text.count(nfkc(QStringLiteral("ロング-行%1\n").arg(line))), 1);
+        const QString continued = nfkc(QStringLiteral("2026年12月7日（月）　ロング予定（続き）"));
+        for (int p = longFirst + 1; p <= longLast; ++p)
+            QVERIFY2(pages[p].trimmed().startsWith(continued), qPrintable(pages[p].left(80)));
+        QCOMPARE(text.count(continued), longLast - longFirst);
     }
 
     void testPasswordIsTakenOnceFromTheEnvironment() {

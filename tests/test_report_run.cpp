@@ -8,6 +8,8 @@
 #include "app/Startup.h"
 #include "common/Globals.h"
 #include "common/ReportHandover.h"
+#include "store/Database.h"
+#include "store/ScheduleTable.h"
 #include "ui/WindowRegistry.h"
 #include "windows/main/REPORT_RUN.h"
 #include "windows/main/S_MAIN.h"
@@ -185,16 +187,23 @@ private slots:
         QTest::addColumn<Database>("database");
         QTest::addColumn<QString>("handed");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("plain, no password") << Database::Plain << QString() << true;
-        QTest::newRow("encrypted, its password") << Database::Encrypted << "秘密 pw" << true;
-        QTest::newRow("encrypted, a wrong password") << Database::Encrypted << "違う" << false;
-        QTest::newRow("encrypted, none") << Database::Encrypted << QString() << false;
-        QTest::newRow("no database") << Database::None << QString() << false;
+        QTest::addColumn<QString>("message"); // the start of what the program says
+        const QString wrongPassword = QStringLiteral("パスワードが違うため、");
+        QTest::newRow("plain, no password") << Database::Plain << QString() << true << "";
+        QTest::newRow("encrypted, its password") << Database::Encrypted << "秘密 pw" << true << "";
+        QTest::newRow("encrypted, a wrong password")
+            << Database::Encrypted << "違う" << false << wrongPassword;
+        QTest::newRow("encrypted, none")
+            << Database::Encrypted << QString() << false << wrongPassword;
+        QTest::newRow("plain, a password")
+            << Database::Plain << "秘密 pw" << false << wrongPassword;
+        QTest::newRow("no database") << Database::None << QString() << false << "『";
     }
     void testReportProgramOpensTheDatabaseWithTheHandedPassword() {
         QFETCH(Database, database);
         QFETCH(QString, handed);
         QFETCH(bool, opens);
+        QFETCH(QString, message);
         AppDirFixture dir(database, QStringLiteral("秘密 pw"));
         if (database != Database::None)
             fixtures::insertRecords(
@@ -215,8 +224,63 @@ private slots:
         } else {
             QCOMPARE(report.exitCode(), 1);
             QVERIFY(out.isEmpty());
-            QVERIFY2(err.contains(dir.databasePath()), qPrintable(err));
+            QVERIFY2(err.startsWith(message), qPrintable(err));
         }
+    }
+
+    // Why the schedule book cannot be read, told apart: in use by the password change, the
+    // wrong password, no schedule book. Each message is whole sentences ending in "。", and
+    // its lines break only where a phrase ends.
+    void testReportProgramSaysWhyItCannotRead_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("password change holds the file")
+            << "in use"
+            << "スケジュール帳はパスワードの変更に使われているため、\nいまは読み込めません。\n"
+               "パスワード設定画面を閉じてから、\nもう一度お試し下さい。";
+        QTest::newRow("wrong password")
+            << "wrong password"
+            << "パスワードが違うため、\nスケジュール帳を読み込めません。\n"
+               "ミルテ手帳を起動し直してから、\nもう一度「印刷」を押して下さい。";
+        QTest::newRow("a database without the schedule table")
+            << "other database"
+            << "は、\nミルテ手帳のスケジュール帳ではありません。";
+        QTest::newRow("a text file") << "text file"
+                                     << "は、\nミルテ手帳のスケジュール帳ではありません。";
+    }
+    void testReportProgramSaysWhyItCannotRead() {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        AppDirFixture dir(Database::Encrypted, QStringLiteral("秘密 pw"));
+        installReportProgram(dir);
+        QString handed = QStringLiteral("秘密 pw");
+        std::unique_ptr<store::Database> holder;
+        if (situation == QStringLiteral("in use")) {
+            holder = store::Database::open(dir.databasePath(), handed, {.exclusive = true});
+        } else if (situation == QStringLiteral("wrong password")) {
+            handed = QStringLiteral("違う");
+        } else {
+            QFile::remove(dir.databasePath());
+            handed.clear();
+            if (situation == QStringLiteral("other database")) {
+                store::schedule::createEmptyDatabase(dir.databasePath());
+                store::Database::open(dir.databasePath(), {})
+                    ->exec(QStringLiteral("DROP TABLE スケジュール帳"));
+            } else {
+                QFile text(dir.databasePath());
+                QVERIFY(text.open(QIODevice::WriteOnly));
+                text.write("予定ではありません\n");
+            }
+        }
+
+        QProcess report;
+        report.setProcessEnvironment(common::reportEnvironment(handed));
+        report.start(dir.path(common::REPORT_PROGRAM_NAME), {QStringLiteral("--check")});
+        QVERIFY(report.waitForFinished(30000));
+        QCOMPARE(report.exitCode(), 1);
+        const QString said = QString::fromUtf8(report.readAllStandardError()).trimmed();
+        QVERIFY2(said.endsWith(message) || said.startsWith(message), qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral("。")), qPrintable(said));
     }
 
     void testStartedReportProgramWipesThePassword() {

@@ -95,6 +95,22 @@ void requireSameContent(Database& original, Database& copy) {
     requireSameRows(original, copy, QStringLiteral("PRAGMA user_version"));
 }
 
+// Why a file whose first page cannot be read with `password` is unreadable. A plain database
+// file says so in its first bytes; an encrypted one is whole pages of what looks like noise,
+// so a file that is not is taken for no database at all.
+StoreError::Cause unreadableCause(const QString& path, const QString& password) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return StoreError::Cause::Other;
+    const QByteArray head = file.read(16);
+    if (head == QByteArray("SQLite format 3", 16))
+        return password.isEmpty() ? StoreError::Cause::NotADatabase
+                                  : StoreError::Cause::WrongPassword;
+    const qint64 size = file.size();
+    return size > 0 && size % 512 == 0 ? StoreError::Cause::WrongPassword
+                                       : StoreError::Cause::NotADatabase;
+}
+
 QVariant singleValue(Database& db, const QString& sql) {
     Statement s = db.prepare(sql);
     return s.step() ? s.column(0) : QVariant();
@@ -133,13 +149,15 @@ Database::~Database() {
 void Database::connect() {
     const QFileInfo info(path_);
     if (!info.isFile())
-        throw StoreError(QStringLiteral("データベースファイルがありません: ") + path_);
+        throw StoreError(QStringLiteral("データベースファイルがありません: ") + path_,
+                         StoreError::Cause::MissingFile);
     canonicalPath_ = info.canonicalFilePath();
     if (mode_.exclusive && idleHandle() && idleHandle()->canonicalPath_ == canonicalPath_)
         idleHandle().reset();
     FileUse& use = fileUses()[canonicalPath_];
     if (use.exclusive)
-        throw StoreError(QStringLiteral("データベースは他の画面が排他使用中です"));
+        throw StoreError(QStringLiteral("データベースは他の画面が排他使用中です"),
+                         StoreError::Cause::FileInUse);
     if (mode_.exclusive && use.handles > 0)
         throw StoreError(QStringLiteral("データベースは他の画面が使用中のため排他で開けません"));
 
@@ -168,9 +186,11 @@ void Database::connect() {
         db_ = nullptr;
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
             throw StoreError(QStringLiteral("データベースは他のプログラムが使用中です"),
-                             StoreError::Kind::FileInUse);
-        throw StoreError(QStringLiteral(
-            "データベースを開けません。パスワードが違うか、データベースではないファイルです"));
+                             StoreError::Cause::FileInUse);
+        throw StoreError(
+            QStringLiteral(
+                "データベースを開けません。パスワードが違うか、データベースではないファイルです"),
+            unreadableCause(path_, password_));
     }
     try {
         // EXTRA also syncs the folder once the journal is deleted: that deletion is the commit,

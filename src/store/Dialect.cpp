@@ -47,6 +47,21 @@ std::optional<QString> distinctListQuery(const QString& text) {
         .arg(column);
 }
 
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
+}
+
+// A word of a record query (a keyword, a number or a column, perhaps with its table in front)
+// as SQLite reads it. The old engine compared text without regard to ASCII letter case, so a
+// text column, wherever a record query compares or orders by it, compares that way here too;
+// the case-free indexes of those columns serve it.
+QString sqliteWord(const QString& word) {
+    const QString column = word.mid(word.lastIndexOf(QLatin1Char('.')) + 1);
+    if (column == schedule::TITLE || column == schedule::KEY1 || column == schedule::KEY2)
+        return word + QStringLiteral(" COLLATE NOCASE");
+    return word;
+}
+
 } // namespace
 
 QString toSqlite(const QString& dialectText) {
@@ -79,6 +94,12 @@ QString toSqlite(const QString& dialectText) {
             // The table keeps days as ISO text, so the literal becomes that text.
             result += QLatin1Char('\'') + dates::isoText(*day) + QLatin1Char('\'');
             at = close + 1;
+        } else if (isWordChar(c)) {
+            qsizetype end = at;
+            while (end < dialectText.size() && isWordChar(dialectText[end]))
+                ++end;
+            result += sqliteWord(dialectText.mid(at, end - at));
+            at = end;
         } else {
             result += c;
             ++at;

@@ -1,8 +1,10 @@
 #include "store/ScheduleTable.h"
 
+#include "store/Database.h"
 #include "store/StoreError.h"
 
 #include <QFile>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace store::schedule {
@@ -23,6 +25,7 @@ CREATE TABLE スケジュール帳 (
     スケジュール TEXT
 );
 -- Listing every record reads the IDs alone: from this index instead of the whole table.
+-- The day filter, and the lists walking from value to value, use the plain indexes.
 CREATE INDEX スケジュール帳_ID ON スケジュール帳 (ID);
 CREATE INDEX スケジュール帳_日付 ON スケジュール帳 (日付);
 CREATE INDEX スケジュール帳_タイトル ON スケジュール帳 (タイトル);
@@ -30,6 +33,17 @@ CREATE INDEX スケジュール帳_検索キー１ ON スケジュール帳 (検
 CREATE INDEX スケジュール帳_検索キー２ ON スケジュール帳 (検索キー２);
 COMMIT;
 )SQL";
+
+// Searches and sorts compare the text columns without regard to ASCII letter case; these
+// indexes serve them. Files written before they existed receive them on first use.
+const char* const CASE_FREE_INDEXES[] = {
+    "CREATE INDEX IF NOT EXISTS スケジュール帳_タイトル_NOCASE "
+    "ON スケジュール帳 (タイトル COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS スケジュール帳_検索キー１_NOCASE "
+    "ON スケジュール帳 (検索キー１ COLLATE NOCASE)",
+    "CREATE INDEX IF NOT EXISTS スケジュール帳_検索キー２_NOCASE "
+    "ON スケジュール帳 (検索キー２ COLLATE NOCASE)",
+};
 } // namespace
 
 void createEmptyDatabase(const QString& path) {
@@ -43,6 +57,10 @@ void createEmptyDatabase(const QString& path) {
     char* error = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, LAYOUT, nullptr, nullptr, &error);
+    for (const char* index : CASE_FREE_INDEXES) {
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, index, nullptr, nullptr, &error);
+    }
     const QString detail = QString::fromUtf8(error ? error : db ? sqlite3_errmsg(db) : "");
     sqlite3_free(error);
     sqlite3_close(db);
@@ -51,6 +69,26 @@ void createEmptyDatabase(const QString& path) {
         QFile::remove(partial);
         throw StoreError(QStringLiteral("データベースを作成できません: ") + detail);
     }
+}
+
+void addMissingIndexes(Database& db) {
+    bool hasTable = false;
+    int caseFreeIndexes = 0;
+    {
+        Statement schema = db.prepare(
+            QStringLiteral("SELECT type, name FROM sqlite_master WHERE name = 'スケジュール帳' "
+                           "OR name GLOB 'スケジュール帳_*_NOCASE'"));
+        while (schema.step()) {
+            if (schema.column(0).toString() == QStringLiteral("table"))
+                hasTable = true;
+            else
+                ++caseFreeIndexes;
+        }
+    }
+    if (!hasTable || caseFreeIndexes == int(std::size(CASE_FREE_INDEXES)))
+        return;
+    for (const char* index : CASE_FREE_INDEXES)
+        db.exec(QString::fromUtf8(index));
 }
 
 } // namespace store::schedule

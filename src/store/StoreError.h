@@ -5,29 +5,35 @@
 
 namespace store {
 
-// Every failure of the schedule store: a plain message for the window that handles it.
+// Every failure of the schedule store: a plain message for the window that handles it, and
+// where it is known, what kept the file from being read, for a caller that tells the user.
 class StoreError : public std::exception {
 public:
-    // A file that another process holds is told apart, so that the user can be told it is in
-    // use rather than given a wrong reason.
-    enum class Kind { Failure, FileInUse };
+    enum class Cause {
+        Other,
+        MissingFile,     // no file of that name
+        FileInUse,       // another connection holds the file for itself alone
+        WrongPassword,   // the file is a database, but not for this password
+        NotADatabase,    // the file is no database at all
+        NotScheduleBook, // a database without the schedule table
+    };
 
-    explicit StoreError(QString message, Kind kind = Kind::Failure)
-        : message_(std::move(message)), utf8_(message_.toUtf8()), kind_(kind) {}
+    explicit StoreError(QString message, Cause cause = Cause::Other)
+        : message_(std::move(message)), utf8_(message_.toUtf8()), cause_(cause) {}
     const QString& message() const { return message_; }
-    Kind kind() const { return kind_; }
+    Cause cause() const { return cause_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
     QString message_;
     QByteArray utf8_;
-    Kind kind_;
+    Cause cause_;
 };
 
 // True when the failure is a file that another process holds.
 inline bool isFileInUse(const std::exception& failure) {
     const auto* error = dynamic_cast<const StoreError*>(&failure);
-    return error && error->kind() == StoreError::Kind::FileInUse;
+    return error && error->cause() == StoreError::Cause::FileInUse;
 }
 
 } // namespace store

@@ -2,9 +2,12 @@
 
 #include "ui/MessageBox.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -33,8 +36,42 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window), browser_(new QTextBrows
     browser_->setOpenExternalLinks(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildToolBar());
     layout->addWidget(browser_);
     resize(620, 560);
+}
+
+// Back, forward and contents, on the tool bar and on the keys readers know from browsers.
+QToolBar* HelpViewer::buildToolBar() {
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("HelpToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto add = [&](const QString& text, QStyle::StandardPixmap icon,
+                         const QList<QKeySequence>& keys, auto slot) {
+        QAction* action = bar->addAction(style()->standardIcon(icon), text, this, slot);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+    back_ = add(QStringLiteral("戻る"), QStyle::SP_ArrowBack,
+                {QKeySequence::Back, QKeySequence(Qt::Key_Backspace)},
+                [this] { browser_->backward(); });
+    forward_ = add(QStringLiteral("進む"), QStyle::SP_ArrowForward, {QKeySequence::Forward},
+                   [this] { browser_->forward(); });
+    add(QStringLiteral("目次"), QStyle::SP_DirHomeIcon, {QKeySequence(Qt::ALT | Qt::Key_Home)},
+        [this] { showAnchor(anchorOf(0)); });
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QAction::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QAction::setEnabled);
+    return bar;
+}
+
+void HelpViewer::showAnchor(const QString& anchor) {
+    QUrl url = browser_->source();
+    url.setFragment(anchor);
+    browser_->setSource(url, QTextDocument::HtmlResource);
 }
 
 QString HelpViewer::anchorOf(int topic) {

@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
+class QAction;
 class QTextBrowser;
+class QToolBar;
 
 namespace ui {
 
-// The program's help viewer: one top-level window that shows the help file at a topic. It is
+// The program's help viewer: one top-level window that shows the help file at a topic, with
+// back, forward and contents commands (tool bar, Alt+Left, Alt+Right, Alt+Home). It is
 // not one of the program's windows (no activation sequence, no help topic of its own); it
 // stays open until the program tells it to quit.
 class HelpViewer : public QWidget {
@@ -29,9 +32,14 @@ public:
 
 private:
     HelpViewer();
+    QToolBar* buildToolBar();
     void show(const QString& helpFile, int topic);
+    // Shows another anchor of the file shown now.
+    void showAnchor(const QString& anchor);
 
     QTextBrowser* browser_;
+    QAction* back_ = nullptr;
+    QAction* forward_ = nullptr;
 };
 
 } // namespace ui

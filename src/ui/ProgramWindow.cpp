@@ -1,6 +1,7 @@
 #include "ui/ProgramWindow.h"
 
 #include "store/DataConnection.h"
+#include "ui/CaptionFit.h"
 #include "ui/Failure.h"
 #include "ui/Twips.h"
 
@@ -27,6 +28,14 @@ void ProgramWindow::setClientSizeTwips(int width, int height, Border border) {
 
 void ProgramWindow::placeAtTwips(int left, int top) {
     move(twipsPoint(left, top));
+}
+
+void ProgramWindow::showEvent(QShowEvent* event) {
+    if (!captionsFitted_) {
+        fitCaptions(client_);
+        captionsFitted_ = true;
+    }
+    QMainWindow::showEvent(event);
 }
 
 void ProgramWindow::closeEvent(QCloseEvent* event) {

@@ -35,10 +35,13 @@ protected:
     void placeAtTwips(int left, int top);
 
     void closeEvent(QCloseEvent* event) override;
+    // The first showing fits the captions into their controls (ui::fitCaptions).
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* client_;
     bool unloaded_ = false;
+    bool captionsFitted_ = false;
 };
 
 } // namespace ui

@@ -20,6 +20,8 @@ KAKU_GREP::KAKU_GREP()
 
     Text1->setGeometry(ui::twipsRect(960, 480, 3852, 3372));
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A little space between the text and the box's edges, whatever the font.
+    Text1->document()->setDocumentMargin(6);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

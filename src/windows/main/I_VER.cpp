@@ -1,6 +1,7 @@
 #include "windows/main/I_VER.h"
 
 #include "ui/AppIcon.h"
+#include "ui/CaptionFit.h"
 #include "ui/Controls.h"
 #include "ui/JapaneseFonts.h"
 #include "ui/Twips.h"
@@ -8,7 +9,7 @@
 #include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,12 +28,12 @@ QFont versionFont() {
 // The designed face sets full-width letters narrower than a full square; a face that gives
 // each its full square is drawn closer together, so that the whole line shows in the part of
 // the label that lies inside the window.
-void fitLineInto(QLabel* label, int width) {
+void fitLineInto(QLabel* label, qreal width) {
     QFont font = label->font();
-    const int advance = QFontMetrics(font).horizontalAdvance(label->text());
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(label->text());
     if (advance <= width)
         return;
-    font.setLetterSpacing(QFont::AbsoluteSpacing, qreal(width - advance) / label->text().size());
+    font.setLetterSpacing(QFont::AbsoluteSpacing, (width - advance) / label->text().size());
     label->setFont(font);
 }
 
@@ -53,7 +54,7 @@ I_VER::I_VER() {
     Label1 = new QLabel(QStringLiteral("ミルテ手帳　Ｖｅｒｓｉｏｎ　２．０１"), c);
     Label1->setGeometry(ui::twipsRect(600, 240, 3732, 252));
     Label1->setFont(versionFont());
-    fitLineInto(Label1, c->width() - Label1->x());
+    fitLineInto(Label1, c->width() - Label1->x() - 2 * ui::CAPTION_MARGIN - 1);
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label1->setPalette(blue);

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "store/StoreError.h"
+#include "ui/CaptionFit.h"
 #include "ui/CentreOnScreen.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
@@ -49,6 +50,7 @@ DB_PASWARD::DB_PASWARD(QWidget* parent)
     Command2->setAutoDefault(false);
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
+    ui::fitCaptions(this);
     Text1->setFocus();
 }
 
