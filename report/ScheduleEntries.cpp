@@ -7,8 +7,8 @@ namespace report {
 
 namespace {
 
-const QString selectAll = QStringLiteral(
-    "SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール FROM スケジュール帳 ");
+const QString selectAll =
+    QStringLiteral("SELECT ") + entryColumns() + QStringLiteral(" FROM スケジュール帳 ");
 const QString inRange = QStringLiteral("WHERE 日付 BETWEEN ? AND ? ");
 const QString inDateOrder = QStringLiteral("ORDER BY 日付 IS NULL, 日付, ID");
 
@@ -25,17 +25,32 @@ QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
         query.bind(2, store::dates::isoText(days->last));
     }
     QVector<ScheduleEntry> entries;
-    while (query.step()) {
-        ScheduleEntry entry;
-        entry.id = query.columnInt64(0);
-        entry.date = store::dates::parse(query.column(1).toString()).value_or(QDate());
-        entry.title = query.column(2).toString();
-        entry.key1 = query.column(3).toString();
-        entry.key2 = query.column(4).toString();
-        entry.text = query.column(5).toString();
-        entries.append(entry);
-    }
+    while (query.step())
+        entries.append(entryOfRow(query));
     return entries;
+}
+
+QString withLineBreaks(QString text, const QString& lineBreak) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (lineBreak != QStringLiteral("\n"))
+        text.replace(QLatin1Char('\n'), lineBreak);
+    return text;
+}
+
+QString entryColumns() {
+    return QStringLiteral("ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール");
+}
+
+ScheduleEntry entryOfRow(const store::Statement& row) {
+    ScheduleEntry entry;
+    entry.id = row.columnInt64(0);
+    entry.date = store::dates::parse(row.column(1).toString()).value_or(QDate());
+    entry.title = row.column(2).toString();
+    entry.key1 = row.column(3).toString();
+    entry.key2 = row.column(4).toString();
+    entry.text = row.column(5).toString();
+    return entry;
 }
 
 } // namespace report

@@ -5,6 +5,10 @@
 #include <QVector>
 #include <optional>
 
+namespace store {
+class Statement;
+}
+
 namespace report {
 
 // One schedule record as the report prints it.
@@ -29,5 +33,13 @@ struct DayRange {
 // Throws store::StoreError when the file cannot be opened or read.
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days = std::nullopt);
+
+// A record's text with each of its line breaks (CR LF, CR or LF) written as `lineBreak`.
+QString withLineBreaks(QString text, const QString& lineBreak);
+
+// The columns of a record in the order entryOfRow() reads them, for a SELECT.
+QString entryColumns();
+// The record of the current row of a statement that selects entryColumns().
+ScheduleEntry entryOfRow(const store::Statement& row);
 
 } // namespace report

@@ -1,0 +1,202 @@
+#include "WordSearch.h"
+
+#include "SearchFolding.h"
+#include "store/Database.h"
+#include "store/Dates.h"
+
+#include <QVariantList>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+
+namespace report {
+
+namespace {
+
+// The scan reads the ID and the columns a word may stand in, as UTF-8 straight from SQLite:
+// no text is converted unless its record is found.
+const QString scanColumns = QStringLiteral("ID, タイトル, 検索キー１, 検索キー２, スケジュール");
+constexpr int searchedColumnCount = 4;
+
+struct StatementFinalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using RawStatement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
+
+RawStatement prepareScan(store::Database& db, const QString& sql) {
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        store::throwSqliteError(db.handle(), QStringLiteral("クエリを実行できません"));
+    return RawStatement(statement);
+}
+
+QByteArrayView columnUtf8(sqlite3_stmt* row, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(row, column) : 0);
+}
+
+// One record's searched columns, each folded the first time a word looks at it: most
+// records fail on a short column or the first word, and their long text is never folded.
+class FoldedRow {
+public:
+    explicit FoldedRow(sqlite3_stmt* row) : row_(row) {}
+
+    bool holds(const QByteArray& word) {
+        for (int i = 0; i < searchedColumnCount; ++i) {
+            if (!folded_[i])
+                folded_[i] = foldedForSearch(columnUtf8(row_, i + 1), buffers_[i]);
+            const QByteArrayView text = *folded_[i];
+            if (memmem(text.data(), size_t(text.size()), word.constData(), size_t(word.size())))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    sqlite3_stmt* row_;
+    std::array<std::string, searchedColumnCount> buffers_;
+    std::array<std::optional<QByteArrayView>, searchedColumnCount> folded_;
+};
+
+bool holdsAll(sqlite3_stmt* row, const QList<QByteArray>& words) {
+    FoldedRow folded(row);
+    return std::all_of(words.begin(), words.end(),
+                       [&](const QByteArray& word) { return folded.holds(word); });
+}
+
+// The report's order: by date, records of one day by ID, undated records last.
+bool inReportOrder(const ScheduleEntry& a, const ScheduleEntry& b) {
+    if (a.date.isValid() != b.date.isValid())
+        return a.date.isValid();
+    if (a.date != b.date)
+        return a.date < b.date;
+    return a.id < b.id;
+}
+
+QVariantList rangeValues(const std::optional<DayRange>& days) {
+    if (!days)
+        return {};
+    return {store::dates::isoText(days->first), store::dates::isoText(days->last)};
+}
+
+} // namespace
+
+QList<QByteArray> searchWords(const QString& typed) {
+    QList<QByteArray> words;
+    // Folding turns the full-width blank (and the other wide blanks) into a plain blank.
+    for (const QByteArray& word : foldedForSearch(typed).simplified().split(' '))
+        if (!word.isEmpty())
+            words.append(word);
+    return words;
+}
+
+std::optional<QVector<ScheduleEntry>> searchEntries(const QString& path, const QString& password,
+                                                    const QList<QByteArray>& words,
+                                                    const std::optional<DayRange>& days,
+                                                    WorkProgress* progress) {
+    WorkProgress unwatched;
+    if (!progress)
+        progress = &unwatched;
+    store::OpenMode mode;
+    mode.readOnly = true;
+    const auto db = store::Database::open(path, password, mode);
+    const QString where = days ? QStringLiteral(" WHERE 日付 BETWEEN ? AND ?") : QString();
+
+    store::Statement count =
+        db->prepare(QStringLiteral("SELECT count(*) FROM スケジュール帳") + where);
+    count.bindAll(rangeValues(days));
+    count.step();
+    progress->done = 0;
+    progress->total = count.columnInt64(0);
+
+    // The records are read in the order the file keeps them, the cheapest to read, and put
+    // in the report's order at the end.
+    const RawStatement scan = prepareScan(*db, QStringLiteral("SELECT ") + scanColumns +
+                                                   QStringLiteral(" FROM スケジュール帳") + where);
+    const QVariantList range = rangeValues(days);
+    for (int i = 0; i < range.size(); ++i) {
+        const QByteArray day = range[i].toString().toUtf8();
+        sqlite3_bind_text(scan.get(), i + 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+    }
+    QList<qint64> foundIds;
+    qint64 read = 0;
+    for (int rc; (rc = sqlite3_step(scan.get())) != SQLITE_DONE;) {
+        if (rc != SQLITE_ROW)
+            store::throwSqliteError(db->handle(),
+                                    QStringLiteral("データベースの読み込みに失敗しました"));
+        if (holdsAll(scan.get(), words))
+            foundIds.append(sqlite3_column_int64(scan.get(), 0));
+        if (++read % 512 == 0) {
+            progress->done = read;
+            if (progress->cancelled)
+                return std::nullopt;
+        }
+    }
+
+    store::Statement one = db->prepare(QStringLiteral("SELECT ") + entryColumns() +
+                                       QStringLiteral(" FROM スケジュール帳 WHERE ID = ?"));
+    QVector<ScheduleEntry> found;
+    found.reserve(foundIds.size());
+    for (const qint64 id : foundIds) {
+        one.reset();
+        one.bind(1, id);
+        if (one.step())
+            found.append(entryOfRow(one));
+    }
+    progress->done = progress->total.load();
+    std::sort(found.begin(), found.end(), inReportOrder);
+    return found;
+}
+
+QList<TextSpan> wordSpans(const QString& text, const QList<QByteArray>& words) {
+    // Folds the text piece by piece, remembering where each folded piece came from. A piece
+    // is a character with the characters that fold into marks on it (ｶﾞ: カ and its mark).
+    QByteArray folded;
+    QList<qsizetype> pieceOfByte; // for each folded byte: where its piece starts in `text`
+    QList<qsizetype> pieceStarts;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i + (text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1);
+        while (end < text.size()) {
+            const char32_t next = text[end].unicode();
+            if (QChar::combiningClass(next) == 0 && next != 0xFF9E && next != 0xFF9F)
+                break;
+            ++end;
+        }
+        const QByteArray piece = foldedForSearch(text.mid(i, end - i));
+        folded += piece;
+        pieceStarts.append(i);
+        for (qsizetype b = 0; b < piece.size(); ++b)
+            pieceOfByte.append(pieceStarts.size() - 1);
+        i = end;
+    }
+    pieceStarts.append(text.size());
+
+    QList<TextSpan> spans;
+    for (const QByteArray& word : words) {
+        for (qsizetype at = folded.indexOf(word); at >= 0; at = folded.indexOf(word, at + 1)) {
+            const qsizetype first = pieceStarts[pieceOfByte[at]];
+            const qsizetype last = pieceStarts[pieceOfByte[at + word.size() - 1] + 1];
+            spans.append({first, last - first});
+        }
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const TextSpan& a, const TextSpan& b) { return a.start < b.start; });
+    // Overlapping words make one span.
+    QList<TextSpan> merged;
+    for (const TextSpan& span : spans) {
+        if (!merged.isEmpty() && span.start <= merged.last().start + merged.last().length) {
+            TextSpan& last = merged.last();
+            last.length = qMax(last.start + last.length, span.start + span.length) - last.start;
+        } else {
+            merged.append(span);
+        }
+    }
+    return merged;
+}
+
+} // namespace report
