@@ -14,25 +14,35 @@ namespace {
 // Turns the export's texts into the file's bytes.
 class Encoder {
 public:
-    explicit Encoder(bool cp932)
-        : encoder_(cp932 ? QStringEncoder("windows-31j")
-                         : QStringEncoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless)) {
-        if (cp932 && !encoder_.isValid())
-            encoder_ = QStringEncoder("Shift_JIS");
-    }
+    explicit Encoder(bool cp932) : cp932_(cp932), encoder_(fresh()) {}
 
-    // A character the code page has no code for becomes "?".
+    // A character the code page has no code for becomes "?" (the converter's own substitute
+    // is a code that no reader decodes).
     QByteArray operator()(const QString& text) {
         QByteArray bytes = encoder_.encode(text);
-        if (encoder_.hasError()) {
-            replaced_ = true;
-            encoder_.resetState();
+        if (!encoder_.hasError())
+            return bytes;
+        // A converter keeps its error once it had one: each character gets a new one.
+        replaced_ = true;
+        encoder_ = fresh();
+        bytes.clear();
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QStringEncoder single = fresh();
+            const QByteArray one = single.encode(QStringView(text).mid(i, length));
+            bytes += single.hasError() ? QByteArray("?") : one;
+            i += length;
         }
         return bytes;
     }
     bool replacedAny() const { return replaced_; }
 
 private:
+    QStringEncoder fresh() const {
+        return cp932_ ? QStringEncoder("windows-31j") : QStringEncoder(QStringEncoder::Utf8);
+    }
+
+    bool cp932_;
     QStringEncoder encoder_;
     bool replaced_ = false;
 };
