@@ -2,6 +2,7 @@
 
 #include "ReportMessages.h"
 #include "ScheduleReport.h"
+#include "WordSearch.h"
 #include "store/StoreError.h"
 
 #include <QButtonGroup>
@@ -9,12 +10,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 
 namespace report {
@@ -48,10 +51,11 @@ ReportWindow::ReportWindow(QString databasePath, QString password)
     range->addButton(someDays_);
 
     preview_ = new QPrintPreviewWidget(printer_.get(), this);
-    setCentralWidget(preview_);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* printer) { paintReport(*report_, printer); });
     buildToolBar();
+    buildSearch();
+    buildExportCommands();
 
     rebuild();
     resize(900, 760);
@@ -87,8 +91,18 @@ void ReportWindow::rebuild() {
     if (someDays_->isChecked())
         days = DayRange{qMin(firstDay_->date(), lastDay_->date()),
                         qMax(firstDay_->date(), lastDay_->date())};
-    const QVector<ScheduleEntry> entries = readEntries(databasePath_, password_, days);
-    report_ = buildReport(entries, rangeText(days));
+    if (!searchWords(searchBox_->text()).isEmpty()) {
+        startSearch(days);
+        return;
+    }
+    resultsList_->hide();
+    shown_ = readEntries(databasePath_, password_, days);
+    heading_ = rangeText(days);
+    showEntries(shown_, heading_);
+}
+
+void ReportWindow::showEntries(const QVector<ScheduleEntry>& entries, const QString& heading) {
+    report_ = buildReport(entries, heading);
     preview_->updatePreview();
     statusBar()->showMessage(QStringLiteral("%1件").arg(entries.size()));
 }
