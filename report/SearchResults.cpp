@@ -118,8 +118,10 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     document.setDocumentMargin(2);
     document.setHtml(index.data(SearchResultsModel::highlightRole).toString());
     painter->save();
-    painter->translate(option.rect.topLeft());
-    painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
+    // Centred in the row's height, as the plain cells of a table are.
+    const qreal top = (option.rect.height() - document.size().height()) / 2;
+    painter->translate(option.rect.left(), option.rect.top() + qMax<qreal>(0, top));
+    painter->setClipRect(QRectF(QPointF(0, -qMax<qreal>(0, top)), option.rect.size()));
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, option.state & QStyle::State_Selected
                                                  ? option.palette.highlightedText().color()
