@@ -1,5 +1,6 @@
 #include "ReportWindow.h"
 
+#include "BackgroundWork.h"
 #include "ReportMessages.h"
 #include "ScheduleReport.h"
 #include "WordSearch.h"
@@ -87,6 +88,9 @@ void ReportWindow::buildToolBar() {
 }
 
 void ReportWindow::rebuild() {
+    // A search or an export under way finishes (or is stopped) first.
+    if (work_->busy())
+        return;
     std::optional<DayRange> days;
     if (someDays_->isChecked())
         days = DayRange{qMin(firstDay_->date(), lastDay_->date()),

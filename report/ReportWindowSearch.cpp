@@ -63,8 +63,6 @@ void ReportWindow::buildSearch() {
 }
 
 void ReportWindow::startSearch(const std::optional<DayRange>& days) {
-    if (work_->busy())
-        return;
     const QString typed = searchBox_->text().trimmed();
     const QList<QByteArray> words = searchWords(typed);
     struct Outcome {

@@ -157,8 +157,8 @@ QList<TextSpan> wordSpans(const QString& text, const QList<QByteArray>& words) {
     // Folds the text piece by piece, remembering where each folded piece came from. A piece
     // is a character with the characters that fold into marks on it (ｶﾞ: カ and its mark).
     QByteArray folded;
-    QList<qsizetype> pieceOfByte; // for each folded byte: where its piece starts in `text`
-    QList<qsizetype> pieceStarts;
+    QList<qsizetype> pieceOfByte; // for each folded byte: the number of its piece
+    QList<qsizetype> pieceStarts; // for each piece: where it starts in `text`
     for (qsizetype i = 0; i < text.size();) {
         qsizetype end = i + (text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1);
         while (end < text.size()) {

@@ -224,9 +224,7 @@ private slots:
         window.show();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("なし/一覧.csv"));
-        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
-            saveAs(dialog, path);
-        });
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) { saveAs(dialog, path); });
         QString shownMessage;
         whenModalOpens<QMessageBox>([&](QMessageBox* box) {
             shownMessage = box->text();
