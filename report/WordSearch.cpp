@@ -124,18 +124,20 @@ std::optional<QVector<ScheduleEntry>> searchEntries(const QString& path, const Q
         sqlite3_bind_text(scan.get(), i + 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
     }
     QList<qint64> foundIds;
-    qint64 read = 0;
-    for (int rc; (rc = sqlite3_step(scan.get())) != SQLITE_DONE;) {
+    for (qint64 read = 0;; ++read) {
+        if (read % 512 == 0) {
+            progress->done = read;
+            if (progress->cancelled)
+                return std::nullopt;
+        }
+        const int rc = sqlite3_step(scan.get());
+        if (rc == SQLITE_DONE)
+            break;
         if (rc != SQLITE_ROW)
             store::throwSqliteError(db->handle(),
                                     QStringLiteral("データベースの読み込みに失敗しました"));
         if (holdsAll(scan.get(), words))
             foundIds.append(sqlite3_column_int64(scan.get(), 0));
-        if (++read % 512 == 0) {
-            progress->done = read;
-            if (progress->cancelled)
-                return std::nullopt;
-        }
     }
 
     store::Statement one = db->prepare(QStringLiteral("SELECT ") + entryColumns() +

@@ -136,12 +136,11 @@ private slots:
     }
 
     void testSearchCanBeStopped() {
-        const QString path = dir_.filePath(QStringLiteral("many.mdb"));
+        const QString path = dir_.filePath(QStringLiteral("stopped.mdb"));
         fixtures::createDatabase(path, password);
-        QVector<fixtures::Record> records;
-        for (int i = 0; i < 5000; ++i)
-            records.append({QDate(2026, 1, 1).addDays(i % 300), "予定", "", "", "本文"});
-        fixtures::insertRecords(path, password, records);
+        // Opening an encrypted file takes the key's derivation: the click comes first, and the
+        // search stops before it reads a record.
+        fixtures::insertRecords(path, password, {{QDate(2026, 1, 1), "予定", "", "", "本文"}});
 
         report::ReportWindow window(path, password);
         window.show();
