@@ -26,6 +26,7 @@ BackgroundWork::~BackgroundWork() {
     if (thread_) {
         progress_->cancelled = true;
         thread_->wait();
+        delete thread_;
     }
 }
 
