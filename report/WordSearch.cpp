@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
-#include <sqlite3.h>
 #include <string>
 
 namespace report {
@@ -21,35 +19,16 @@ namespace {
 const QString scanColumns = QStringLiteral("ID, タイトル, 検索キー１, 検索キー２, スケジュール");
 constexpr int searchedColumnCount = 4;
 
-struct StatementFinalize {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using RawStatement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
-
-RawStatement prepareScan(store::Database& db, const QString& sql) {
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &statement, nullptr) !=
-        SQLITE_OK)
-        store::throwSqliteError(db.handle(), QStringLiteral("クエリを実行できません"));
-    return RawStatement(statement);
-}
-
-QByteArrayView columnUtf8(sqlite3_stmt* row, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
-    return QByteArrayView(text, text ? sqlite3_column_bytes(row, column) : 0);
-}
-
 // One record's searched columns, each folded the first time a word looks at it: most
 // records fail on a short column or the first word, and their long text is never folded.
 class FoldedRow {
 public:
-    explicit FoldedRow(sqlite3_stmt* row) : row_(row) {}
+    explicit FoldedRow(const store::Statement& row) : row_(row) {}
 
     bool holds(const QByteArray& word) {
         for (int i = 0; i < searchedColumnCount; ++i) {
             if (!folded_[i])
-                folded_[i] = foldedForSearch(columnUtf8(row_, i + 1), buffers_[i]);
+                folded_[i] = foldedForSearch(row_.columnUtf8(i + 1), buffers_[i]);
             const QByteArrayView text = *folded_[i];
             if (memmem(text.data(), size_t(text.size()), word.constData(), size_t(word.size())))
                 return true;
@@ -58,12 +37,12 @@ public:
     }
 
 private:
-    sqlite3_stmt* row_;
+    const store::Statement& row_;
     std::array<std::string, searchedColumnCount> buffers_;
     std::array<std::optional<QByteArrayView>, searchedColumnCount> folded_;
 };
 
-bool holdsAll(sqlite3_stmt* row, const QList<QByteArray>& words) {
+bool holdsAll(const store::Statement& row, const QList<QByteArray>& words) {
     FoldedRow folded(row);
     return std::all_of(words.begin(), words.end(),
                        [&](const QByteArray& word) { return folded.holds(word); });
@@ -116,13 +95,9 @@ std::optional<QVector<ScheduleEntry>> searchEntries(const QString& path, const Q
 
     // The records are read in the order the file keeps them, the cheapest to read, and put
     // in the report's order at the end.
-    const RawStatement scan = prepareScan(*db, QStringLiteral("SELECT ") + scanColumns +
-                                                   QStringLiteral(" FROM スケジュール帳") + where);
-    const QVariantList range = rangeValues(days);
-    for (int i = 0; i < range.size(); ++i) {
-        const QByteArray day = range[i].toString().toUtf8();
-        sqlite3_bind_text(scan.get(), i + 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
-    }
+    store::Statement scan = db->prepare(QStringLiteral("SELECT ") + scanColumns +
+                                        QStringLiteral(" FROM スケジュール帳") + where);
+    scan.bindAll(rangeValues(days));
     QList<qint64> foundIds;
     for (qint64 read = 0;; ++read) {
         if (read % 512 == 0) {
@@ -130,14 +105,10 @@ std::optional<QVector<ScheduleEntry>> searchEntries(const QString& path, const Q
             if (progress->cancelled)
                 return std::nullopt;
         }
-        const int rc = sqlite3_step(scan.get());
-        if (rc == SQLITE_DONE)
+        if (!scan.step())
             break;
-        if (rc != SQLITE_ROW)
-            store::throwSqliteError(db->handle(),
-                                    QStringLiteral("データベースの読み込みに失敗しました"));
-        if (holdsAll(scan.get(), words))
-            foundIds.append(sqlite3_column_int64(scan.get(), 0));
+        if (holdsAll(scan, words))
+            foundIds.append(scan.columnInt64(0));
     }
 
     store::Statement one = db->prepare(QStringLiteral("SELECT ") + entryColumns() +
