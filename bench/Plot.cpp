@@ -75,7 +75,7 @@ bool drawPlot(const QString& csvPath, const QString& pngPath) {
 
     int legendY = frame.top();
     for (const auto& [operation, colour] : plotted) {
-        for (const QString kind : {QStringLiteral("plain"), QStringLiteral("encrypted")}) {
+        for (const QString& kind : {QStringLiteral("plain"), QStringLiteral("encrypted")}) {
             const QMap<double, double> values = series.value({operation, kind});
             if (values.isEmpty())
                 continue;

@@ -3,8 +3,8 @@
 #include "Measure.h"
 #include "Table.h"
 
-#include "app/Globals.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
 #include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/Dialect.h"

@@ -1,5 +1,7 @@
 #include "CalendarExport.h"
 
+#include "common/LineBreaks.h"
+
 #include <cstdlib>
 #include <libical/ical.h>
 #include <memory>
@@ -68,9 +70,8 @@ QByteArray calendarEvent(const ScheduleEntry& entry, const QDateTime& stamp) {
     icalcomponent_add_property(e, icalproperty_new_summary(entry.title.toUtf8()));
     // libical writes each line break of the text as the escape "\n".
     if (!entry.text.isEmpty())
-        icalcomponent_add_property(e,
-                                   icalproperty_new_description(
-                                       withLineBreaks(entry.text, QStringLiteral("\n")).toUtf8()));
+        icalcomponent_add_property(
+            e, icalproperty_new_description(common::withLineFeeds(entry.text).toUtf8()));
     for (const QString& key : {entry.key1, entry.key2})
         if (!key.isEmpty())
             icalcomponent_add_property(e, icalproperty_new_categories(key.toUtf8()));

@@ -1,6 +1,7 @@
 #include "CsvExport.h"
 
 #include "store/Dates.h"
+#include "store/ScheduleTable.h"
 
 namespace report {
 
@@ -27,7 +28,7 @@ QString row(const QStringList& fields) {
 } // namespace
 
 QString csvHeaderRow() {
-    return row(entryColumns().split(QStringLiteral(", ")));
+    return row(store::schedule::columns());
 }
 
 QString csvRow(const ScheduleEntry& entry) {

@@ -1,6 +1,6 @@
 #include "PasswordHandover.h"
 
-#include "app/ReportHandover.h"
+#include "common/ReportHandover.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +8,7 @@
 namespace report {
 
 QString takeHandedPassword() {
-    const QByteArray name = app::REPORT_PASSWORD_VARIABLE.toLocal8Bit();
+    const QByteArray name = common::REPORT_PASSWORD_VARIABLE.toLocal8Bit();
     char* value = std::getenv(name.constData());
     if (!value)
         return {};

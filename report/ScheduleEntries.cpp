@@ -2,13 +2,14 @@
 
 #include "store/Database.h"
 #include "store/Dates.h"
+#include "store/ScheduleTable.h"
 
 namespace report {
 
 namespace {
 
-const QString selectAll =
-    QStringLiteral("SELECT ") + entryColumns() + QStringLiteral(" FROM スケジュール帳 ");
+const QString selectAll = QStringLiteral("SELECT ") + store::schedule::columnList() +
+                          QStringLiteral(" FROM ") + store::schedule::TABLE + QLatin1Char(' ');
 const QString inRange = QStringLiteral("WHERE 日付 BETWEEN ? AND ? ");
 const QString inDateOrder = QStringLiteral("ORDER BY 日付 IS NULL, 日付, ID");
 
@@ -28,18 +29,6 @@ QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
     while (query.step())
         entries.append(entryOfRow(query));
     return entries;
-}
-
-QString withLineBreaks(QString text, const QString& lineBreak) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (lineBreak != QStringLiteral("\n"))
-        text.replace(QLatin1Char('\n'), lineBreak);
-    return text;
-}
-
-QString entryColumns() {
-    return QStringLiteral("ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール");
 }
 
 ScheduleEntry entryOfRow(const store::Statement& row) {

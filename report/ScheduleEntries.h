@@ -34,12 +34,8 @@ struct DayRange {
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days = std::nullopt);
 
-// A record's text with each of its line breaks (CR LF, CR or LF) written as `lineBreak`.
-QString withLineBreaks(QString text, const QString& lineBreak);
-
-// The columns of a record in the order entryOfRow() reads them, for a SELECT.
-QString entryColumns();
-// The record of the current row of a statement that selects entryColumns().
+// The record of the current row of a statement that selects every column in table order
+// (store::schedule::columnList()).
 ScheduleEntry entryOfRow(const store::Statement& row);
 
 } // namespace report

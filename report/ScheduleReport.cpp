@@ -1,6 +1,8 @@
 #include "ScheduleReport.h"
 
+#include "common/LineBreaks.h"
 #include "store/Dates.h"
+#include "ui/JapaneseFonts.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -18,10 +20,7 @@ QString escaped(const QString& text) {
 
 // A multi-line text with its line breaks (CR LF, CR or LF) kept.
 QString multiLine(const QString& text) {
-    QString plain = text;
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return escaped(plain);
+    return escaped(common::withLineFeeds(text));
 }
 
 QString orDash(const QString& text) {
@@ -93,7 +92,7 @@ std::unique_ptr<QTextDocument> buildReport(const QVector<ScheduleEntry>& entries
 
     auto document = std::make_unique<QTextDocument>();
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(ui::proportionalGothicFamilies());
     font.setPointSizeF(10);
     document->setDefaultFont(font);
     document->setHtml(html);

@@ -1,6 +1,7 @@
 #include "SearchResults.h"
 
 #include "WordSearch.h"
+#include "common/LineBreaks.h"
 #include "store/Dates.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -26,7 +27,7 @@ QString contextSource(const ScheduleEntry& entry, const QList<QByteArray>& words
 
 // A text on one line: its line breaks shown as blanks.
 QString onOneLine(const QString& text) {
-    return withLineBreaks(text, QStringLiteral(" "));
+    return common::withLineFeeds(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 // `text` as HTML with each place of a word marked.

@@ -1,5 +1,6 @@
 #include "TextExport.h"
 
+#include "common/LineBreaks.h"
 #include "store/Dates.h"
 
 namespace report {
@@ -22,8 +23,9 @@ QString textBlock(const ScheduleEntry& entry) {
     block += QStringLiteral("タイトル：") + orDash(entry.title) + lineEnd;
     block += QStringLiteral("検索キー１：") + orDash(entry.key1) +
              QStringLiteral("　検索キー２：") + orDash(entry.key2) + lineEnd;
-    block += (entry.text.isEmpty() ? QStringLiteral("（本文なし）")
-                                   : withLineBreaks(entry.text, lineEnd)) +
+    block += (entry.text.isEmpty()
+                  ? QStringLiteral("（本文なし）")
+                  : common::withLineFeeds(entry.text).replace(QLatin1Char('\n'), lineEnd)) +
              lineEnd;
     block += QStringLiteral("────────────────────") + lineEnd;
     return block;

@@ -3,6 +3,7 @@
 #include "SearchFolding.h"
 #include "store/Database.h"
 #include "store/Dates.h"
+#include "store/ScheduleTable.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -16,7 +17,10 @@ namespace {
 
 // The scan reads the ID and the columns a word may stand in, as UTF-8 straight from SQLite:
 // no text is converted unless its record is found.
-const QString scanColumns = QStringLiteral("ID, タイトル, 検索キー１, 検索キー２, スケジュール");
+const QString scanColumns =
+    QStringList{store::schedule::ID, store::schedule::TITLE, store::schedule::KEY1,
+                store::schedule::KEY2, store::schedule::TEXT}
+        .join(QStringLiteral(", "));
 constexpr int searchedColumnCount = 4;
 
 // One record's searched columns, each folded the first time a word looks at it: most
@@ -87,7 +91,7 @@ std::optional<QVector<ScheduleEntry>> searchEntries(const QString& path, const Q
     const QString where = days ? QStringLiteral(" WHERE 日付 BETWEEN ? AND ?") : QString();
 
     store::Statement count =
-        db->prepare(QStringLiteral("SELECT count(*) FROM スケジュール帳") + where);
+        db->prepare(QStringLiteral("SELECT count(*) FROM ") + store::schedule::TABLE + where);
     count.bindAll(rangeValues(days));
     count.step();
     progress->done = 0;
@@ -96,7 +100,7 @@ std::optional<QVector<ScheduleEntry>> searchEntries(const QString& path, const Q
     // The records are read in the order the file keeps them, the cheapest to read, and put
     // in the report's order at the end.
     store::Statement scan = db->prepare(QStringLiteral("SELECT ") + scanColumns +
-                                        QStringLiteral(" FROM スケジュール帳") + where);
+                                        QStringLiteral(" FROM ") + store::schedule::TABLE + where);
     scan.bindAll(rangeValues(days));
     QList<qint64> foundIds;
     for (qint64 read = 0;; ++read) {
@@ -111,8 +115,9 @@ std::optional<QVector<ScheduleEntry>> searchEntries(const QString& path, const Q
             foundIds.append(scan.columnInt64(0));
     }
 
-    store::Statement one = db->prepare(QStringLiteral("SELECT ") + entryColumns() +
-                                       QStringLiteral(" FROM スケジュール帳 WHERE ID = ?"));
+    store::Statement one = db->prepare(QStringLiteral("SELECT ") + store::schedule::columnList() +
+                                       QStringLiteral(" FROM ") + store::schedule::TABLE +
+                                       QStringLiteral(" WHERE ID = ?"));
     QVector<ScheduleEntry> found;
     found.reserve(foundIds.size());
     for (const qint64 id : foundIds) {

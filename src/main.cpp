@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "common/Globals.h"
 #include "ui/ActivationTracker.h"
 #include "ui/AppIcon.h"
 #include "ui/HelpKey.h"
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     // window.
     QApplication::setWindowIcon(ui::applicationIcon());
     ui::ActivationTracker::install();
-    ui::HelpKey::install();
+    ui::HelpKey::install([] { return HELP_FILE; });
     // Start-up shows the main window, or has ended the program (failure reported, or the
     // password prompt cancelled); the event loop runs only in the first case.
     if (Main(QCoreApplication::applicationFilePath()) == StartResult::Ended)

@@ -4,6 +4,7 @@
 // cannot be read.
 #include "BrowseWindowDriver.h"
 #include "MessageBoxScript.h"
+#include "WindowHelpers.h"
 
 #include "ui/ActivationTracker.h"
 #include "windows/browse/KAKU_GREP.h"
@@ -18,22 +19,6 @@ using namespace browse;
 using Kind = AppDirFixture::Database;
 
 namespace {
-
-// Another window of the program, to leave the browse window for and come back from.
-class OtherWindow : public ui::ProgramWindow {};
-
-// Remembers which window the F1 key went to.
-class F1Catcher : public QObject {
-public:
-    QWidget* window = nullptr;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::KeyPress && widget &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1)
-            window = widget->window();
-        return false;
-    }
-};
 
 QString shownText(const fixtures::Record& record) {
     return QString(record.text).replace("\r\n", "\n");
@@ -347,10 +332,8 @@ private slots:
         S_PRN* window = open();
         QVERIFY(window);
         F1Catcher catcher;
-        qApp->installEventFilter(&catcher);
         click(window->Command4);
         QTRY_COMPARE(catcher.window, static_cast<QWidget*>(window));
-        qApp->removeEventFilter(&catcher);
     }
 
     void testClosingClosesTheOthers_data() {

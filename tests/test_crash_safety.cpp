@@ -194,18 +194,18 @@ class TestCrashSafety : public QObject {
     Q_OBJECT
 
 private slots:
-    void killedRecordChangesLoseNoCommittedStep_data();
-    void killedRecordChangesLoseNoCommittedStep();
-    void killedBackupCopyLeavesAWholeCopy();
+    void testKilledRecordChangesLoseNoCommittedStep_data();
+    void testKilledRecordChangesLoseNoCommittedStep();
+    void testKilledBackupCopyLeavesAWholeCopy();
 };
 
-void TestCrashSafety::killedRecordChangesLoseNoCommittedStep_data() {
+void TestCrashSafety::testKilledRecordChangesLoseNoCommittedStep_data() {
     QTest::addColumn<QString>("password");
     QTest::newRow("plain file") << QString();
     QTest::newRow("encrypted file") << QStringLiteral("鍵;pwd='x\" AND");
 }
 
-void TestCrashSafety::killedRecordChangesLoseNoCommittedStep() {
+void TestCrashSafety::testKilledRecordChangesLoseNoCommittedStep() {
     QFETCH(QString, password);
     const QString driver = programPath("record_change_driver");
     QVERIFY2(QFileInfo(driver).isExecutable(), qPrintable(driver));
@@ -267,7 +267,7 @@ void TestCrashSafety::killedRecordChangesLoseNoCommittedStep() {
           kills, killedInAStep, steps.stepsFoundDone, steps.committedSteps, recordsChecked);
 }
 
-void TestCrashSafety::killedBackupCopyLeavesAWholeCopy() {
+void TestCrashSafety::testKilledBackupCopyLeavesAWholeCopy() {
     const QString driver = programPath("backup_copy_driver");
     QVERIFY2(QFileInfo(driver).isExecutable(), qPrintable(driver));
     const int kills = killsFromEnvironment("BACKUP_COPY_KILLS", 20);

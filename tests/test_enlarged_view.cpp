@@ -3,8 +3,9 @@
 // display settings file holds.
 #include "AppDirFixture.h"
 #include "DialogScript.h"
+#include "WindowHelpers.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "ui/ActivationTracker.h"
 #include "ui/WindowRegistry.h"
 #include "windows/browse/KAKUDAI_SET.h"
@@ -74,9 +75,6 @@ QColor textColour(const QWidget* box) {
 struct ViewAppDir : AppDirFixture {
     ViewAppDir() : AppDirFixture(Database::None) { KAKUDAI_PATH = path("KAKUDAI.DAT"); }
 };
-
-// A window of the program to switch to and back from.
-class OtherWindow : public ui::ProgramWindow {};
 
 // The view's look before any setting: the system's window colours and its default font.
 struct InitialLook {

@@ -1,6 +1,6 @@
 // The entry window's loading, activation and unloading, its commits on entering the text box
 // and the date box, and its date rules, driven as a user would over real database files.
-#include "test_entry_window_form.h"
+#include "EntryWindowDriver.h"
 
 #include "ui/ActivationTracker.h"
 #include "ui/Twips.h"

@@ -1,6 +1,7 @@
 // The entry window's buttons: the four moves, save, cancel, add, delete and help, each with its
 // failure path, driven as a user would over real database files.
-#include "test_entry_window_form.h"
+#include "EntryWindowDriver.h"
+#include "WindowHelpers.h"
 
 #include "ui/ActivationTracker.h"
 
@@ -26,20 +27,6 @@ QString longDate(const QVariant& date) {
 QString isoDate(const QVariant& date) {
     return date.toDate().toString(Qt::ISODate);
 }
-
-// Counts the F1 presses that reach a widget of the program.
-class F1Catcher : public QObject {
-public:
-    F1Catcher() { qApp->installEventFilter(this); }
-    ~F1Catcher() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1)
-            receivers.append(watched);
-        return false;
-    }
-    QList<QObject*> receivers;
-};
 
 } // namespace
 

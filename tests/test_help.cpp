@@ -4,8 +4,8 @@
 // the help file has every topic the windows name.
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
-#include "app/Globals.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
 #include "ui/ActivationTracker.h"
 #include "ui/HelpKey.h"
 #include "ui/HelpViewer.h"
@@ -105,7 +105,7 @@ class TestHelp : public QObject {
 private slots:
     void initTestCase() {
         ui::ActivationTracker::install();
-        ui::HelpKey::install();
+        ui::HelpKey::install([] { return HELP_FILE; });
     }
 
     void testF1OpensTheTopicOfTheFocusedWindow_data() {
@@ -202,8 +202,8 @@ private slots:
         QTextDocument document;
         document.setHtml(html);
         const QSet<QString> anchors = anchorsOf(document);
-        for (const QString& topic : {"contents", "topic3", "topic17", "topic20", "topic24"})
-            QVERIFY2(anchors.contains(topic), qPrintable(topic));
+        for (const char* topic : {"contents", "topic3", "topic17", "topic20", "topic24"})
+            QVERIFY2(anchors.contains(QString::fromLatin1(topic)), topic);
         const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
         for (const QRegularExpressionMatch& m : link.globalMatch(html))
             QVERIFY2(anchors.contains(m.captured(1)), qPrintable(m.captured(1)));

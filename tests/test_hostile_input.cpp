@@ -3,8 +3,8 @@
 // date box in every malformed form: refused with the window's message, nothing stored.
 // Passwords of every shape: each is set, opens the file and is changed again.
 #include "BrowseWindowDriver.h"
+#include "EntryWindowDriver.h"
 #include "StartupDriver.h"
-#include "test_entry_window_form.h"
 
 #include "app/Startup.h"
 #include "store/DataConnection.h"
@@ -128,22 +128,22 @@ class TestHostileInput : public QObject {
 
 private slots:
     void initTestCase() { ui::ActivationTracker::install(); }
-    void textIsStoredByteForByte_data();
-    void textIsStoredByteForByte();
-    void typedTextIsStoredAsTyped();
-    void hostileValuesAreFoundExactly();
-    void browseWindowFindsEachValueExactly();
-    void malformedDatesAreRefused_data();
-    void malformedDatesAreRefused();
-    void acceptedDatesReadBackFromTheDateBox_data();
-    void acceptedDatesReadBackFromTheDateBox();
-    void passwordsOfEveryShape_data();
-    void passwordsOfEveryShape();
-    void passwordsOfEveryShapeThroughTheWindows_data() { passwordsOfEveryShape_data(); }
-    void passwordsOfEveryShapeThroughTheWindows();
+    void testTextIsStoredByteForByte_data();
+    void testTextIsStoredByteForByte();
+    void testTypedTextIsStoredAsTyped();
+    void testHostileValuesAreFoundExactly();
+    void testBrowseWindowFindsEachValueExactly();
+    void testMalformedDatesAreRefused_data();
+    void testMalformedDatesAreRefused();
+    void testAcceptedDatesReadBackFromTheDateBox_data();
+    void testAcceptedDatesReadBackFromTheDateBox();
+    void testPasswordsOfEveryShape_data();
+    void testPasswordsOfEveryShape();
+    void testPasswordsOfEveryShapeThroughTheWindows_data() { testPasswordsOfEveryShape_data(); }
+    void testPasswordsOfEveryShapeThroughTheWindows();
 };
 
-void TestHostileInput::textIsStoredByteForByte_data() {
+void TestHostileInput::testTextIsStoredByteForByte_data() {
     namespace schedule = store::schedule;
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("text");
@@ -159,7 +159,7 @@ void TestHostileInput::textIsStoredByteForByte_data() {
     QTest::addRow("スケジュール: 10 MB") << schedule::TEXT << tenMegabytes;
 }
 
-void TestHostileInput::textIsStoredByteForByte() {
+void TestHostileInput::testTextIsStoredByteForByte() {
     QFETCH(QString, column);
     QFETCH(QString, text);
     AppDirFixture app;
@@ -187,7 +187,7 @@ void TestHostileInput::textIsStoredByteForByte() {
     QCOMPARE(integrityOf(DB_NAME, DB_PAS), QStringLiteral("ok"));
 }
 
-void TestHostileInput::typedTextIsStoredAsTyped() {
+void TestHostileInput::testTypedTextIsStoredAsTyped() {
     AppDirFixture app;
     DB_NAME = app.databasePath();
     const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, {{QDate(2026, 3, 1)}});
@@ -210,7 +210,7 @@ void TestHostileInput::typedTextIsStoredAsTyped() {
     QCOMPARE(record.text().toString(), typed + QStringLiteral("\r\n") + typed);
 }
 
-void TestHostileInput::hostileValuesAreFoundExactly() {
+void TestHostileInput::testHostileValuesAreFoundExactly() {
     AppDirFixture app(AppDirFixture::Database::Encrypted);
     DB_NAME = app.databasePath();
     DB_PAS = app.password();
@@ -231,7 +231,7 @@ void TestHostileInput::hostileValuesAreFoundExactly() {
     }
 }
 
-void TestHostileInput::browseWindowFindsEachValueExactly() {
+void TestHostileInput::testBrowseWindowFindsEachValueExactly() {
     const QStringList values = searchedValues();
     QVector<fixtures::Record> records;
     for (int i = 0; i < values.size(); ++i)
@@ -256,7 +256,7 @@ void TestHostileInput::browseWindowFindsEachValueExactly() {
     }
 }
 
-void TestHostileInput::malformedDatesAreRefused_data() {
+void TestHostileInput::testMalformedDatesAreRefused_data() {
     QTest::addColumn<QString>("typed");
     for (const char* typed : {
              "1999/13/1",
@@ -294,7 +294,7 @@ void TestHostileInput::malformedDatesAreRefused_data() {
         QTest::newRow(typed) << QString::fromUtf8(typed);
 }
 
-void TestHostileInput::malformedDatesAreRefused() {
+void TestHostileInput::testMalformedDatesAreRefused() {
     QFETCH(QString, typed);
     AppDirFixture app;
     DB_NAME = app.databasePath();
@@ -326,7 +326,7 @@ void TestHostileInput::malformedDatesAreRefused() {
     QCOMPARE(stored(ids[0]).key1(), QVariant("人事"));
 }
 
-void TestHostileInput::acceptedDatesReadBackFromTheDateBox_data() {
+void TestHostileInput::testAcceptedDatesReadBackFromTheDateBox_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::newRow("first year taken") << "0100/1/1"
@@ -339,7 +339,7 @@ void TestHostileInput::acceptedDatesReadBackFromTheDateBox_data() {
                               << "9999年12月31日";
 }
 
-void TestHostileInput::acceptedDatesReadBackFromTheDateBox() {
+void TestHostileInput::testAcceptedDatesReadBackFromTheDateBox() {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     AppDirFixture app;
@@ -362,7 +362,7 @@ void TestHostileInput::acceptedDatesReadBackFromTheDateBox() {
     QCOMPARE(form.Text3->text(), shown);
 }
 
-void TestHostileInput::passwordsOfEveryShape_data() {
+void TestHostileInput::testPasswordsOfEveryShape_data() {
     QTest::addColumn<QString>("password");
     QTest::newRow("empty") << QString();
     QTest::newRow("1,000 characters") << QString(999, QLatin1Char('p')) + QStringLiteral("終");
@@ -372,7 +372,7 @@ void TestHostileInput::passwordsOfEveryShape_data() {
     QTest::newRow("emoji") << QStringLiteral("鍵🔑");
 }
 
-void TestHostileInput::passwordsOfEveryShape() {
+void TestHostileInput::testPasswordsOfEveryShape() {
     QFETCH(QString, password);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("KDATA.mdb"));
@@ -411,7 +411,7 @@ void TestHostileInput::passwordsOfEveryShape() {
 
 // As the user sets it: typed into the password change window, then into the prompt of the
 // next start.
-void TestHostileInput::passwordsOfEveryShapeThroughTheWindows() {
+void TestHostileInput::testPasswordsOfEveryShapeThroughTheWindows() {
     QFETCH(QString, password);
     AppDirFixture app;
     const QVector<qint64> ids = fixtures::insertRecords(

@@ -4,6 +4,7 @@
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
 #include "ui/ActivationTracker.h"
 #include "ui/AppIcon.h"
 #include "ui/HelpKey.h"
@@ -98,7 +99,7 @@ private slots:
     void initTestCase() {
         QApplication::setWindowIcon(ui::applicationIcon());
         ui::ActivationTracker::install();
-        ui::HelpKey::install();
+        ui::HelpKey::install([] { return HELP_FILE; });
     }
 
     void testLayout() {

@@ -7,9 +7,9 @@
 #include "StoreFixtures.h"
 #include "Typing.h"
 
-#include "app/Globals.h"
-#include "app/ReportHandover.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
+#include "common/ReportHandover.h"
 #include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
@@ -170,8 +170,8 @@ void unloadEntryAndBrowseWindows() {
 void installReportStandIn(const AppDirFixture& app) {
     const QString script =
         QStringLiteral("#!/bin/sh\nprintf '%s' \"$VAR\" > \"$(dirname \"$0\")/handed.txt\"\n")
-            .replace(QStringLiteral("VAR"), app::REPORT_PASSWORD_VARIABLE);
-    QFile file(app.path(app::REPORT_PROGRAM_NAME));
+            .replace(QStringLiteral("VAR"), common::REPORT_PASSWORD_VARIABLE);
+    QFile file(app.path(common::REPORT_PROGRAM_NAME));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(script.toUtf8());
     file.close();

@@ -7,8 +7,8 @@
 #include "StoreFixtures.h"
 #include "Typing.h"
 
-#include "app/Globals.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
 #include "store/Database.h"
 #include "ui/Twips.h"
 #include "windows/main/S_MAIN.h"
@@ -55,6 +55,7 @@ private slots:
 void TestPasswordPrompt::testLayout() {
     AppDirFixture app(Database::Encrypted);
     APP_PATH = app.dir();
+    DB_NAME = app.databasePath();
     auto* prompt = new DB_PASWARD;
     prompt->show();
     QVERIFY(QTest::qWaitForWindowActive(prompt));
@@ -140,6 +141,7 @@ void TestPasswordPrompt::testTries() {
     QFETCH(bool, lastAccepted);
     AppDirFixture app(database, password);
     APP_PATH = app.dir();
+    DB_NAME = app.databasePath();
     MessageBoxScript boxes;
     QPointer<DB_PASWARD> prompt = new DB_PASWARD;
     prompt->show();
@@ -166,6 +168,7 @@ void TestPasswordPrompt::testTries() {
 void TestPasswordPrompt::testCancelLeavesThePromptToStartUp() {
     AppDirFixture app(Database::Encrypted);
     APP_PATH = app.dir();
+    DB_NAME = app.databasePath();
     MessageBoxScript boxes;
     boxes.expect(refusalText, QMessageBox::Warning, QStringLiteral("エラー"));
     auto* prompt = new DB_PASWARD;
@@ -183,6 +186,7 @@ void TestPasswordPrompt::testCancelLeavesThePromptToStartUp() {
 void TestPasswordPrompt::testClosingByOtherMeansCountsAsCancel() {
     AppDirFixture app(Database::Encrypted);
     APP_PATH = app.dir();
+    DB_NAME = app.databasePath();
     auto* prompt = new DB_PASWARD;
     prompt->show();
 

@@ -1,6 +1,7 @@
 // The query catalogue's texts, and what their SQLite translation yields on a real file.
 
 #include "StoreFixtures.h"
+#include "common/NumberText.h"
 
 #include "store/Database.h"
 #include "store/Dialect.h"
@@ -63,28 +64,28 @@ QList<qint64> sorted(QList<qint64> ids) {
 
 } // namespace
 
-class QueryCatalogueTest : public QObject {
+class TestQueryCatalogue : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase();
 
-    void catalogueTexts_data();
-    void catalogueTexts();
-    void sortRefusesOtherFields_data();
-    void sortRefusesOtherFields();
+    void testCatalogueTexts_data();
+    void testCatalogueTexts();
+    void testSortRefusesOtherFields_data();
+    void testSortRefusesOtherFields();
 
-    void translation_data();
-    void translation();
-    void translationRefuses_data();
-    void translationRefuses();
-    void keysetTexts_data();
-    void keysetTexts();
+    void testTranslation_data();
+    void testTranslation();
+    void testTranslationRefuses_data();
+    void testTranslationRefuses();
+    void testKeysetTexts_data();
+    void testKeysetTexts();
 
-    void recordQueries_data();
-    void recordQueries();
-    void listQueries_data();
-    void listQueries();
+    void testRecordQueries_data();
+    void testRecordQueries();
+    void testListQueries_data();
+    void testListQueries();
 
 private:
     QTemporaryDir dir_;
@@ -95,7 +96,7 @@ private:
            meetingBlank_ = 0, missing_ = 0, meetingOsaka_ = 0;
 };
 
-void QueryCatalogueTest::initTestCase() {
+void TestQueryCatalogue::initTestCase() {
     QVERIFY(dir_.isValid());
     path_ = dir_.filePath(QStringLiteral("KDATA.mdb"));
     fixtures::createDatabase(path_);
@@ -124,7 +125,7 @@ void QueryCatalogueTest::initTestCase() {
     db_->exec(QStringLiteral("DELETE FROM スケジュール帳 WHERE ID = %1").arg(missing_));
 }
 
-void QueryCatalogueTest::catalogueTexts_data() {
+void TestQueryCatalogue::testCatalogueTexts_data() {
     QTest::addColumn<Query>("query");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariantList>("values");
@@ -209,10 +210,10 @@ void QueryCatalogueTest::catalogueTexts_data() {
                                   << QVariantList{};
     QTest::newRow("DATA_CONNECT empty")
         << Query(store::DATA_CONNECT("")) << ";PWD=" << QVariantList{};
-    QTest::newRow("number text zero") << Query(store::numberText(0)) << " 0" << QVariantList{};
+    QTest::newRow("number text zero") << Query(common::numberText(0)) << " 0" << QVariantList{};
 }
 
-void QueryCatalogueTest::catalogueTexts() {
+void TestQueryCatalogue::testCatalogueTexts() {
     QFETCH(Query, query);
     QFETCH(QString, text);
     QFETCH(QVariantList, values);
@@ -220,7 +221,7 @@ void QueryCatalogueTest::catalogueTexts() {
     QCOMPARE(query.values, values);
 }
 
-void QueryCatalogueTest::sortRefusesOtherFields_data() {
+void TestQueryCatalogue::testSortRefusesOtherFields_data() {
     QTest::addColumn<QString>("field");
     QTest::newRow("schedule text") << "スケジュール";
     QTest::newRow("other case") << "id";
@@ -229,7 +230,7 @@ void QueryCatalogueTest::sortRefusesOtherFields_data() {
     QTest::newRow("second statement") << "ID; DELETE FROM スケジュール帳";
 }
 
-void QueryCatalogueTest::sortRefusesOtherFields() {
+void TestQueryCatalogue::testSortRefusesOtherFields() {
     QFETCH(QString, field);
     QVERIFY_THROWS_EXCEPTION(store::StoreError, store::SORT_ALL_SQL(field));
     QVERIFY_THROWS_EXCEPTION(
@@ -237,7 +238,7 @@ void QueryCatalogueTest::sortRefusesOtherFields() {
         store::SORT_SEARCH_SQL(store::SEARCH_SQL(store::SEARCH_CONDITION("会議", "", "")), field));
 }
 
-void QueryCatalogueTest::translation_data() {
+void TestQueryCatalogue::testTranslation_data() {
     QTest::addColumn<QString>("dialect");
     QTest::addColumn<QString>("sqlite");
     QTest::newRow("day literal") << "SELECT * FROM スケジュール帳 WHERE 日付 = #1999/11/27#"
@@ -256,13 +257,13 @@ void QueryCatalogueTest::translation_data() {
         << "Select * From スケジュール帳 WHERE タイトル = ? Order By 日付";
 }
 
-void QueryCatalogueTest::translation() {
+void TestQueryCatalogue::testTranslation() {
     QFETCH(QString, dialect);
     QFETCH(QString, sqlite);
     QCOMPARE(store::dialect::toSqlite(dialect), sqlite);
 }
 
-void QueryCatalogueTest::translationRefuses_data() {
+void TestQueryCatalogue::testTranslationRefuses_data() {
     QTest::addColumn<QString>("dialect");
     QTest::newRow("unterminated day") << "SELECT * FROM スケジュール帳 WHERE 日付 = #1999/11/27";
     QTest::newRow("no such day") << "SELECT * FROM スケジュール帳 WHERE 日付 = #1999/13/40#";
@@ -272,12 +273,12 @@ void QueryCatalogueTest::translationRefuses_data() {
     QTest::newRow("quote ended early") << "WHERE タイトル = 'O'Brien'";
 }
 
-void QueryCatalogueTest::translationRefuses() {
+void TestQueryCatalogue::testTranslationRefuses() {
     QFETCH(QString, dialect);
     QVERIFY_THROWS_EXCEPTION(store::StoreError, store::dialect::toSqlite(dialect));
 }
 
-void QueryCatalogueTest::keysetTexts_data() {
+void TestQueryCatalogue::testKeysetTexts_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("keyset"); // null for none
     QTest::newRow("record query") << "SELECT * FROM スケジュール帳 WHERE ID > 0"
@@ -290,7 +291,7 @@ void QueryCatalogueTest::keysetTexts_data() {
     QTest::newRow("not a select") << "DELETE FROM スケジュール帳" << QString();
 }
 
-void QueryCatalogueTest::keysetTexts() {
+void TestQueryCatalogue::testKeysetTexts() {
     QFETCH(QString, query);
     QFETCH(QString, keyset);
     const std::optional<QString> result = store::dialect::keysetQuery(query);
@@ -299,7 +300,7 @@ void QueryCatalogueTest::keysetTexts() {
         QCOMPARE(*result, keyset);
 }
 
-void QueryCatalogueTest::recordQueries_data() {
+void TestQueryCatalogue::testRecordQueries_data() {
     QTest::addColumn<Query>("query");
     QTest::addColumn<QList<qint64>>("ids");
     QTest::addColumn<QString>("orderedBy"); // empty: the engine's order
@@ -357,7 +358,7 @@ void QueryCatalogueTest::recordQueries_data() {
         << QList<qint64>{meeting_, blanks_, meetingBlank_, meetingOsaka_} << "日付";
 }
 
-void QueryCatalogueTest::recordQueries() {
+void TestQueryCatalogue::testRecordQueries() {
     QFETCH(Query, query);
     QFETCH(QList<qint64>, ids);
     QFETCH(QString, orderedBy);
@@ -382,7 +383,7 @@ void QueryCatalogueTest::recordQueries() {
     QCOMPARE(keys.ids(), result.ids());
 }
 
-void QueryCatalogueTest::listQueries_data() {
+void TestQueryCatalogue::testListQueries_data() {
     QTest::addColumn<Query>("query");
     QTest::addColumn<QStringList>("values"); // "" is the one entry of records without the value
 
@@ -393,7 +394,7 @@ void QueryCatalogueTest::listQueries_data() {
                                  << QStringList{"", "x = y", "大阪", "東京"};
 }
 
-void QueryCatalogueTest::listQueries() {
+void TestQueryCatalogue::testListQueries() {
     QFETCH(Query, query);
     QFETCH(QStringList, values);
 
@@ -412,5 +413,5 @@ void QueryCatalogueTest::listQueries() {
     QCOMPARE(listed, values);
 }
 
-QTEST_GUILESS_MAIN(QueryCatalogueTest)
+QTEST_GUILESS_MAIN(TestQueryCatalogue)
 #include "test_query_catalogue.moc"

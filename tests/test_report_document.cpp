@@ -6,7 +6,7 @@
 #include "ScheduleEntries.h"
 #include "ScheduleReport.h"
 #include "StoreFixtures.h"
-#include "app/ReportHandover.h"
+#include "common/ReportHandover.h"
 #include "store/StoreError.h"
 
 #include <QProcess>
@@ -111,10 +111,10 @@ private slots:
         const auto entries = report::readEntries(path_, password);
         const auto document = report::buildReport(entries, report::rangeText(std::nullopt));
         const QString text = document->toPlainText();
-        for (const QString& part :
-             {"すべての予定", "5件", "2026年2月28日", "2026年3月1日", "2026年3月5日", "日付なし",
-              "会議", "営業", "東京", "一行目\n二行目　全角の空白", "出張", "<b>&amp;",
-              "新幹線 7:00", "週報", "社内", "金曜までに提出", "日付の決まらない予定"})
+        for (const QString& part : QStringList{
+                 "すべての予定", "5件", "2026年2月28日", "2026年3月1日", "2026年3月5日", "日付なし",
+                 "会議", "営業", "東京", "一行目\n二行目　全角の空白", "出張", "<b>&amp;",
+                 "新幹線 7:00", "週報", "社内", "金曜までに提出", "日付の決まらない予定"})
             QVERIFY2(text.contains(part), qPrintable(part));
         // One heading per day: 2026年3月1日 heads its two records once, and each record
         // names its date again.
@@ -145,8 +145,8 @@ private slots:
         const QString text = pdfText(pdfPath);
         if (text.isNull())
             QSKIP("pdftotext is missing (scripts/install-deps installs it)");
-        for (const QString& part : {"スケジュール一覧", "2026年3月1日", "会議", "一行目", "二行目",
-                                    "新幹線", "日付なし", "予定40"})
+        for (const QString& part : QStringList{"スケジュール一覧", "2026年3月1日", "会議", "一行目",
+                                               "二行目", "新幹線", "日付なし", "予定40"})
             QVERIFY2(text.contains(QString(part).normalized(QString::NormalizationForm_KC)),
                      qPrintable(part));
 
@@ -154,14 +154,14 @@ private slots:
     }
 
     void testPasswordIsTakenOnceFromTheEnvironment() {
-        const QByteArray name = app::REPORT_PASSWORD_VARIABLE.toLocal8Bit();
+        const QByteArray name = common::REPORT_PASSWORD_VARIABLE.toLocal8Bit();
         qputenv(name.constData(), QStringLiteral("パス ワード").toUtf8());
         QCOMPARE(report::takeHandedPassword(), QStringLiteral("パス ワード"));
         QVERIFY(!qEnvironmentVariableIsSet(name.constData()));
         QCOMPARE(report::takeHandedPassword(), QString());
         // The program starts its children with the password in their environment only.
-        QCOMPARE(app::reportEnvironment("秘密").value(app::REPORT_PASSWORD_VARIABLE), "秘密");
-        QVERIFY(app::reportEnvironment("").contains(app::REPORT_PASSWORD_VARIABLE));
+        QCOMPARE(common::reportEnvironment("秘密").value(common::REPORT_PASSWORD_VARIABLE), "秘密");
+        QVERIFY(common::reportEnvironment("").contains(common::REPORT_PASSWORD_VARIABLE));
     }
 };
 

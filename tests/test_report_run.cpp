@@ -4,9 +4,9 @@
 #include "AppDirFixture.h"
 #include "MessageBoxScript.h"
 #include "StoreFixtures.h"
-#include "app/Globals.h"
-#include "app/ReportHandover.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
+#include "common/ReportHandover.h"
 #include "ui/WindowRegistry.h"
 #include "windows/main/REPORT_RUN.h"
 #include "windows/main/S_MAIN.h"
@@ -44,8 +44,8 @@ void installRecordingStandIn(const AppDirFixture& dir) {
                        "  else echo 'password absent'; fi\n"
                        "  printf 'directory=%s\\n' \"$(pwd)\"\n"
                        "} > \"$out.part\" && mv \"$out.part\" \"$out\"\n")
-            .replace(QStringLiteral("VAR"), app::REPORT_PASSWORD_VARIABLE);
-    QFile file(dir.path(app::REPORT_PROGRAM_NAME));
+            .replace(QStringLiteral("VAR"), common::REPORT_PASSWORD_VARIABLE);
+    QFile file(dir.path(common::REPORT_PROGRAM_NAME));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(script.toUtf8());
     file.close();
@@ -54,7 +54,8 @@ void installRecordingStandIn(const AppDirFixture& dir) {
 
 // The built report program, copied into the application directory.
 void installReportProgram(const AppDirFixture& dir) {
-    QVERIFY(QFile::copy(QStringLiteral(REPORT_PROGRAM_PATH), dir.path(app::REPORT_PROGRAM_NAME)));
+    QVERIFY(
+        QFile::copy(QStringLiteral(REPORT_PROGRAM_PATH), dir.path(common::REPORT_PROGRAM_NAME)));
 }
 
 S_MAIN* startProgram(const AppDirFixture& dir) {
@@ -114,7 +115,7 @@ private slots:
         AppDirFixture dir;
         MessageBoxScript boxes;
         if (folderOfThatName)
-            QVERIFY(QDir().mkdir(dir.path(app::REPORT_PROGRAM_NAME)));
+            QVERIFY(QDir().mkdir(dir.path(common::REPORT_PROGRAM_NAME)));
         S_MAIN* main = startProgram(dir);
         QVERIFY(main);
         boxes.expect(missingText(dir.dir()), QMessageBox::Warning, QStringLiteral("エラー"));
@@ -168,8 +169,8 @@ private slots:
         installReportProgram(dir);
 
         QProcess report;
-        report.setProcessEnvironment(app::reportEnvironment(handed));
-        report.start(dir.path(app::REPORT_PROGRAM_NAME), {QStringLiteral("--check")});
+        report.setProcessEnvironment(common::reportEnvironment(handed));
+        report.start(dir.path(common::REPORT_PROGRAM_NAME), {QStringLiteral("--check")});
         QVERIFY(report.waitForFinished(30000));
         const QString out = QString::fromUtf8(report.readAllStandardOutput());
         const QString err = QString::fromUtf8(report.readAllStandardError());
@@ -196,7 +197,7 @@ private slots:
         DB_PAS = password;
         S_MAIN* main = ui::showWindowNormal<S_MAIN>();
 
-        const QString program = dir.path(app::REPORT_PROGRAM_NAME);
+        const QString program = dir.path(common::REPORT_PROGRAM_NAME);
         ProgramReaper reaper(program);
         QTest::mouseClick(main->Command4, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(processesRunning(program).size() == 1, 20000);

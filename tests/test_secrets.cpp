@@ -4,9 +4,9 @@
 // temporary file) holds the text of an entry or the password, in any encoding, and no message
 // the program printed holds either.
 #include "AppDirFixture.h"
+#include "EntryWindowDriver.h"
 #include "MessageBoxScript.h"
 #include "StartupDriver.h"
-#include "test_entry_window_form.h"
 
 #include "app/Startup.h"
 #include "store/Database.h"
@@ -85,13 +85,13 @@ class TestSecrets : public QObject {
 
 private slots:
     void initTestCase() { ui::ActivationTracker::install(); }
-    void theScanFindsWhatAPlainFileHolds();
-    void writtenFilesHoldNoEntryAndNoPassword();
+    void testTheScanFindsWhatAPlainFileHolds();
+    void testWrittenFilesHoldNoEntryAndNoPassword();
 };
 
 // The scan itself: the marker of an entry in a plain file, and the password in a text file
 // as Shift-JIS, are found.
-void TestSecrets::theScanFindsWhatAPlainFileHolds() {
+void TestSecrets::testTheScanFindsWhatAPlainFileHolds() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("KDATA.mdb"));
     fixtures::createDatabase(path);
@@ -107,7 +107,7 @@ void TestSecrets::theScanFindsWhatAPlainFileHolds() {
     QVERIFY(found[0].endsWith(MARKER.ascii) != found[1].endsWith(MARKER.ascii));
 }
 
-void TestSecrets::writtenFilesHoldNoEntryAndNoPassword() {
+void TestSecrets::testWrittenFilesHoldNoEntryAndNoPassword() {
     const QDateTime start = QDateTime::currentDateTime().addSecs(-2);
     AppDirFixture app(AppDirFixture::Database::Encrypted, PASSWORD.text);
     printed.clear();

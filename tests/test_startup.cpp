@@ -4,8 +4,8 @@
 #include "MessageBoxScript.h"
 #include "StartupDriver.h"
 #include "StoreFixtures.h"
-#include "app/Globals.h"
 #include "app/Startup.h"
+#include "common/Globals.h"
 #include "store/Database.h"
 #include "store/Statement.h"
 #include "windows/main/S_MAIN.h"
@@ -149,24 +149,24 @@ QString integrityCheck(const QString& path, const QString& password) {
 
 } // namespace
 
-class StartupTest : public QObject {
+class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
-    void applicationPathsIgnoreTheExecutableName_data();
-    void applicationPathsIgnoreTheExecutableName();
-    void backupCopyIsRefreshedAtEveryStart_data();
-    void backupCopyIsRefreshedAtEveryStart();
-    void startupFailure_data();
-    void startupFailure();
-    void passwordEntryAndPrompt_data();
-    void passwordEntryAndPrompt();
-    void backupCopyHoldsNoUncommittedChange_data();
-    void backupCopyHoldsNoUncommittedChange();
-    void leftoversOfAPasswordChangeAreRemoved();
+    void testApplicationPathsIgnoreTheExecutableName_data();
+    void testApplicationPathsIgnoreTheExecutableName();
+    void testBackupCopyIsRefreshedAtEveryStart_data();
+    void testBackupCopyIsRefreshedAtEveryStart();
+    void testStartupFailure_data();
+    void testStartupFailure();
+    void testPasswordEntryAndPrompt_data();
+    void testPasswordEntryAndPrompt();
+    void testBackupCopyHoldsNoUncommittedChange_data();
+    void testBackupCopyHoldsNoUncommittedChange();
+    void testLeftoversOfAPasswordChangeAreRemoved();
 };
 
-void StartupTest::applicationPathsIgnoreTheExecutableName_data() {
+void TestStartup::testApplicationPathsIgnoreTheExecutableName_data() {
     QTest::addColumn<QString>("executable");
     QTest::newRow("upper-case .EXE") << QStringLiteral("MIRTE.EXE");
     QTest::newRow("lower-case .exe") << QStringLiteral("mirte.exe");
@@ -174,7 +174,7 @@ void StartupTest::applicationPathsIgnoreTheExecutableName_data() {
     QTest::newRow("no extension") << QStringLiteral("mirte");
 }
 
-void StartupTest::applicationPathsIgnoreTheExecutableName() {
+void TestStartup::testApplicationPathsIgnoreTheExecutableName() {
     QFETCH(QString, executable);
     AppDirFixture app;
     MessageBoxScript boxes;
@@ -192,13 +192,13 @@ void StartupTest::applicationPathsIgnoreTheExecutableName() {
     QCOMPARE(main->windowState(), Qt::WindowNoState);
 }
 
-void StartupTest::backupCopyIsRefreshedAtEveryStart_data() {
+void TestStartup::testBackupCopyIsRefreshedAtEveryStart_data() {
     QTest::addColumn<Database>("database");
     QTest::newRow("plain database") << Database::Plain;
     QTest::newRow("encrypted database") << Database::Encrypted;
 }
 
-void StartupTest::backupCopyIsRefreshedAtEveryStart() {
+void TestStartup::testBackupCopyIsRefreshedAtEveryStart() {
     QFETCH(Database, database);
     AppDirFixture app(database);
     MessageBoxScript boxes;
@@ -232,7 +232,7 @@ void StartupTest::backupCopyIsRefreshedAtEveryStart() {
 
 enum class Breakage { BackUpIsAFile, DatabaseMissing, DatabaseIsAFolder, SettingsUnusable };
 
-void StartupTest::startupFailure_data() {
+void TestStartup::testStartupFailure_data() {
     QTest::addColumn<Database>("database");
     QTest::addColumn<int>("breakage");
     QTest::addColumn<bool>("backupCopied");
@@ -247,7 +247,7 @@ void StartupTest::startupFailure_data() {
         << Database::Encrypted << int(Breakage::SettingsUnusable) << true;
 }
 
-void StartupTest::startupFailure() {
+void TestStartup::testStartupFailure() {
     QFETCH(Database, database);
     QFETCH(int, breakage);
     QFETCH(bool, backupCopied);
@@ -285,7 +285,7 @@ void StartupTest::startupFailure() {
         QVERIFY(!QFileInfo::exists(app.backupCopyPath()));
 }
 
-void StartupTest::passwordEntryAndPrompt_data() {
+void TestStartup::testPasswordEntryAndPrompt_data() {
     QTest::addColumn<Database>("database");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("foreignFile");
@@ -345,7 +345,7 @@ void StartupTest::passwordEntryAndPrompt_data() {
         << StartResult::Ended << true << QVariant(QStringLiteral("1")) << QStringLiteral("secret");
 }
 
-void StartupTest::passwordEntryAndPrompt() {
+void TestStartup::testPasswordEntryAndPrompt() {
     QFETCH(Database, database);
     QFETCH(QString, password);
     QFETCH(bool, foreignFile);
@@ -389,13 +389,13 @@ void StartupTest::passwordEntryAndPrompt() {
     }
 }
 
-void StartupTest::backupCopyHoldsNoUncommittedChange_data() {
+void TestStartup::testBackupCopyHoldsNoUncommittedChange_data() {
     QTest::addColumn<QString>("password");
     QTest::newRow("plain database") << QString();
     QTest::newRow("encrypted database") << QStringLiteral("secret");
 }
 
-void StartupTest::backupCopyHoldsNoUncommittedChange() {
+void TestStartup::testBackupCopyHoldsNoUncommittedChange() {
     QFETCH(QString, password);
     AppDirFixture app(Database::None);
     QTemporaryDir work;
@@ -419,7 +419,7 @@ void StartupTest::backupCopyHoldsNoUncommittedChange() {
     QCOMPARE(fixtures::storedIds(app.backupCopyPath(), password), QVector<qint64>{1});
 }
 
-void StartupTest::leftoversOfAPasswordChangeAreRemoved() {
+void TestStartup::testLeftoversOfAPasswordChangeAreRemoved() {
     AppDirFixture app;
     const QStringList leftovers{QStringLiteral("KDATA.mdb.newkey-1f2e3d.tmp"),
                                 QStringLiteral("KDATA.mdb.newkey-1f2e3d.tmp-journal")};
@@ -435,5 +435,5 @@ void StartupTest::leftoversOfAPasswordChangeAreRemoved() {
     QVERIFY(QFileInfo::exists(app.path(QStringLiteral("KDATA.mdb.txt"))));
 }
 
-QTEST_MAIN(StartupTest)
+QTEST_MAIN(TestStartup)
 #include "test_startup.moc"

@@ -2,8 +2,8 @@
 // read-only, locked by another process, cut short or not a schedule database at all: the user
 // gets the window's own message, the file holds the old record or the new one and is never
 // damaged or overwritten by the program, and the program goes on.
+#include "EntryWindowDriver.h"
 #include "FaultyVfs.h"
-#include "test_entry_window_form.h"
 
 #include "app/Startup.h"
 #include "store/Database.h"
@@ -154,17 +154,17 @@ class TestStorageFaults : public QObject {
 
 private slots:
     void initTestCase() { ui::ActivationTracker::install(); }
-    void saveWhenTheDiskFails_data();
-    void saveWhenTheDiskFails();
-    void addAndCommitWhenTheDiskIsFull();
-    void saveOnAFileSystemThatRunsOutOfRoom();
-    void readOnlyDatabase();
-    void databaseLockedByAnotherProcess();
-    void damagedOrForeignDatabase_data();
-    void damagedOrForeignDatabase();
+    void testSaveWhenTheDiskFails_data();
+    void testSaveWhenTheDiskFails();
+    void testAddAndCommitWhenTheDiskIsFull();
+    void testSaveOnAFileSystemThatRunsOutOfRoom();
+    void testReadOnlyDatabase();
+    void testDatabaseLockedByAnotherProcess();
+    void testDamagedOrForeignDatabase_data();
+    void testDamagedOrForeignDatabase();
 };
 
-void TestStorageFaults::saveWhenTheDiskFails_data() {
+void TestStorageFaults::testSaveWhenTheDiskFails_data() {
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<Target>("target");
     QTest::addColumn<int>("spared");
@@ -177,7 +177,7 @@ void TestStorageFaults::saveWhenTheDiskFails_data() {
     QTest::newRow("database cannot be forced to disk") << Fault::SyncError << Target::Database << 0;
 }
 
-void TestStorageFaults::saveWhenTheDiskFails() {
+void TestStorageFaults::testSaveWhenTheDiskFails() {
     QFETCH(Fault, fault);
     QFETCH(Target, target);
     QFETCH(int, spared);
@@ -212,7 +212,7 @@ void TestStorageFaults::saveWhenTheDiskFails() {
     QCOMPARE(integrityOf(DB_NAME, DB_PAS), QStringLiteral("ok"));
 }
 
-void TestStorageFaults::addAndCommitWhenTheDiskIsFull() {
+void TestStorageFaults::testAddAndCommitWhenTheDiskIsFull() {
     AppDirFixture app;
     DB_NAME = app.databasePath();
     const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, RECORDS);
@@ -248,7 +248,7 @@ void TestStorageFaults::addAndCommitWhenTheDiskIsFull() {
     QCOMPARE(integrityOf(DB_NAME, {}), QStringLiteral("ok"));
 }
 
-void TestStorageFaults::saveOnAFileSystemThatRunsOutOfRoom() {
+void TestStorageFaults::testSaveOnAFileSystemThatRunsOutOfRoom() {
     AppDirFixture app(AppDirFixture::Database::None);
     const SmallFileSystem disk(app.path(QStringLiteral("disk")));
     if (!disk.mounted())
@@ -285,7 +285,7 @@ void TestStorageFaults::saveOnAFileSystemThatRunsOutOfRoom() {
     QCOMPARE(integrityOf(DB_NAME, {}), QStringLiteral("ok"));
 }
 
-void TestStorageFaults::readOnlyDatabase() {
+void TestStorageFaults::testReadOnlyDatabase() {
     AppDirFixture app;
     const QVector<qint64> ids = fixtures::insertRecords(app.databasePath(), {}, RECORDS);
     const QByteArray bytes = fileBytes(app.databasePath());
@@ -314,7 +314,7 @@ void TestStorageFaults::readOnlyDatabase() {
     QCOMPARE(fileBytes(app.databasePath()), bytes);
 }
 
-void TestStorageFaults::databaseLockedByAnotherProcess() {
+void TestStorageFaults::testDatabaseLockedByAnotherProcess() {
     AppDirFixture app;
     const QVector<qint64> ids = fixtures::insertRecords(app.databasePath(), {}, RECORDS);
     const QByteArray bytes = fileBytes(app.databasePath());
@@ -345,7 +345,7 @@ void TestStorageFaults::databaseLockedByAnotherProcess() {
     QCOMPARE(form.currentId(), ids[0]);
 }
 
-void TestStorageFaults::damagedOrForeignDatabase_data() {
+void TestStorageFaults::testDamagedOrForeignDatabase_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("promptAtStart");
@@ -388,7 +388,7 @@ void TestStorageFaults::damagedOrForeignDatabase_data() {
     QTest::newRow("another program's database") << fileBytes(otherPath) << QString() << false;
 }
 
-void TestStorageFaults::damagedOrForeignDatabase() {
+void TestStorageFaults::testDamagedOrForeignDatabase() {
     QFETCH(QByteArray, content);
     QFETCH(QString, password);
     QFETCH(bool, promptAtStart);

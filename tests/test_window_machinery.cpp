@@ -2,6 +2,7 @@
 // and widgets bound to a data connection.
 #include "StoreFixtures.h"
 #include "Typing.h"
+#include "WindowHelpers.h"
 
 #include "store/DataConnection.h"
 #include "ui/ActivationTracker.h"
@@ -27,11 +28,6 @@ public:
 };
 class WindowA : public CountingWindow {};
 class WindowB : public CountingWindow {};
-
-bool activate(QWidget* window) {
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
 
 } // namespace
 

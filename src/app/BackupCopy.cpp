@@ -1,6 +1,8 @@
 #include "app/BackupCopy.h"
 
 #include "app/StartupFailure.h"
+#include "common/FailureLog.h"
+#include "common/FileSync.h"
 #include "store/Database.h"
 
 #include <QDir>
@@ -21,17 +23,10 @@ void rollBackInterruptedTransaction(const QString& databasePath) {
         return;
     try {
         store::Database::open(databasePath, QString());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A protected or damaged file is rolled back by its next open instead.
+        qCInfo(failureLog) << "roll-back skipped:" << common::reasonOf(e);
     }
-}
-
-bool syncToDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 // Copies inside the kernel, as the system's own copy does; where the file system cannot,
@@ -91,7 +86,7 @@ void refreshBackupCopy(const QString& databasePath, const QString& folder) {
         QFile::remove(temporary);
         throw;
     }
-    if (!syncToDisk(folder))
+    if (!common::syncToDisk(folder))
         throw StartupFailure(QStringLiteral("cannot sync ") + folder);
 }
 

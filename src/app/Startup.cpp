@@ -1,9 +1,10 @@
 #include "app/Startup.h"
 
 #include "app/BackupCopy.h"
-#include "app/Globals.h"
-#include "app/PasswordFlag.h"
 #include "app/StartupFailure.h"
+#include "common/FailureLog.h"
+#include "common/Globals.h"
+#include "common/PasswordFlag.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "ui/MessageBox.h"
@@ -88,15 +89,16 @@ StartResult Main(const QString& executablePath) {
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();
-        app::refreshBackupCopy(APP_PATH + QStringLiteral("/KDATA.mdb"), BACKUP_PATH);
+        app::refreshBackupCopy(DB_NAME, BACKUP_PATH);
         DB_CHECK();
-        if (app::readPasswordFlag() != QStringLiteral("ERROR")) {
+        if (common::readPasswordFlag() != QStringLiteral("ERROR")) {
             if (!waitForPassword())
                 return StartResult::Ended;
         }
         showMainWindow();
         return StartResult::Running;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCWarning(failureLog) << "start-up failed:" << common::reasonOf(e);
         ui::messageBox(QMessageBox::NoIcon, ui::APP_TITLE, startupFailureText);
         return StartResult::Ended;
     }
@@ -104,11 +106,11 @@ StartResult Main(const QString& executablePath) {
 
 void DB_CHECK() {
     DB_PAS.clear();
-    DB_NAME = APP_PATH + QStringLiteral("/KDATA.mdb");
     try {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCInfo(failureLog) << "database does not open without a password:" << common::reasonOf(e);
         // Protected, damaged or locked: from now on every start asks for the password.
-        app::writePasswordFlag();
+        common::writePasswordFlag();
     }
 }

@@ -13,6 +13,6 @@ enum class StartResult { Running, Ended };
 StartResult Main(const QString& executablePath);
 
 // Probes whether the database opens without a password and, when it does not, records in the
-// settings store that it carries one. Throws app::StartupFailure when that record cannot be
+// settings store that it carries one. Throws common::SettingsError when that record cannot be
 // written.
 void DB_CHECK();

@@ -24,7 +24,7 @@ QVariant storedValue(const QString& column, const QString& text) {
     if (column == schedule::DATE) {
         const std::optional<QDate> day = dates::parse(text);
         if (!day)
-            throw StoreError(QStringLiteral("日付ではありません: ") + text);
+            throw StoreError(QStringLiteral("日付ではありません"));
         return dates::isoText(*day);
     }
     return text;
@@ -55,116 +55,162 @@ QString fieldText(const QVariant& value) {
     return value.toString();
 }
 
-// ---- cursor moves ----
+// ---- the record cursor: passes every call on to its connection ----
 
 void RecordCursor::MoveFirst() {
-    connection_.requireCursor();
-    if (RecordCount() == 0)
-        throw noCurrentRecord();
-    connection_.saveBeforeMove();
-    connection_.moveTo(0);
+    connection_.cursorMoveFirst();
 }
 
 void RecordCursor::MoveLast() {
-    connection_.requireCursor();
-    if (RecordCount() == 0)
-        throw noCurrentRecord();
-    connection_.saveBeforeMove();
-    connection_.moveTo(RecordCount() - 1);
+    connection_.cursorMoveLast();
 }
 
 void RecordCursor::MoveNext() {
-    connection_.requireCursor();
-    if (connection_.afterDelete_) {
-        // The record after the deleted one moved up into its place.
-        connection_.moveTo(connection_.position_);
-        return;
-    }
-    if (AtEOF())
-        throw noCurrentRecord();
-    connection_.saveBeforeMove();
-    connection_.moveTo(connection_.position_ + 1);
+    connection_.cursorMoveNext();
 }
 
 void RecordCursor::MovePrevious() {
-    connection_.requireCursor();
-    if (connection_.afterDelete_) {
-        connection_.moveTo(connection_.position_ - 1);
-        return;
-    }
-    if (AtBOF())
-        throw noCurrentRecord();
-    connection_.saveBeforeMove();
-    connection_.moveTo(connection_.position_ - 1);
+    connection_.cursorMovePrevious();
 }
 
 bool RecordCursor::AtBOF() const {
-    return RecordCount() == 0 || connection_.position_ < 0;
+    return connection_.cursorAtBOF();
 }
 
 bool RecordCursor::AtEOF() const {
-    return RecordCount() == 0 || connection_.position_ >= RecordCount();
+    return connection_.cursorAtEOF();
 }
 
 void RecordCursor::AddNew() {
-    connection_.requireCursor();
-    if (connection_.kind_ != DataConnection::Kind::Keyset || connection_.readOnly_)
-        throw StoreError(QStringLiteral("このデータには追加できません"));
-    connection_.addPending_ = true;
+    connection_.cursorAddNew();
 }
 
 void RecordCursor::Update() {
-    if (!connection_.addPending_)
-        throw StoreError(QStringLiteral("追加中のレコードがありません"));
-    connection_.addPending_ = false;
-    class Database& db = *connection_.database_;
-    db.exec(QStringLiteral("INSERT INTO スケジュール帳 DEFAULT VALUES"));
-    const int oldCount = RecordCount();
-    connection_.ids_.push_back(db.lastInsertId());
-    // A position past the last record stays past it.
-    if (connection_.position_ >= oldCount && !connection_.afterDelete_)
-        connection_.position_ = RecordCount();
-    emit connection_.cursorReset();
+    connection_.cursorUpdate();
 }
 
 void RecordCursor::Delete() {
-    connection_.requireCursor();
-    if (!connection_.hasCurrent())
-        throw noCurrentRecord();
-    if (connection_.kind_ != DataConnection::Kind::Keyset || connection_.readOnly_)
-        throw StoreError(QStringLiteral("このデータは削除できません"));
-    const qint64 id = connection_.ids_[size_t(connection_.position_)];
-    Statement remove =
-        connection_.database_->prepare(QStringLiteral("DELETE FROM スケジュール帳 WHERE ID = ?"));
-    remove.bind(1, id);
-    remove.step();
-    connection_.ids_.erase(connection_.ids_.begin() + connection_.position_);
-    connection_.afterDelete_ = true;
-    connection_.current_.clear();
-    for (BoundField* field : connection_.fields_)
-        field->clearChanged();
-    emit connection_.cursorReset();
+    connection_.cursorDelete();
 }
 
 QVariant RecordCursor::Fields(int index) const {
-    connection_.requireCursor();
-    if (!connection_.hasCurrent() || index < 0 || index >= connection_.current_.size())
-        throw noCurrentRecord();
-    return shownValue(connection_.columns_.value(index), connection_.current_[index]);
+    return connection_.cursorField(index);
 }
 
 QVariant RecordCursor::Fields(const QString& column) const {
-    const int index = connection_.columnIndex(column);
-    if (index < 0)
-        throw StoreError(QStringLiteral("項目がありません: ") + column);
-    return Fields(index);
+    return connection_.cursorField(column);
 }
 
 int RecordCursor::RecordCount() const {
     return connection_.rowCount();
 }
 
-// ---- connection ----
+// ---- cursor: moves, adds and deletes ----
+
+void DataConnection::cursorMoveFirst() {
+    requireCursor();
+    if (rowCount() == 0)
+        throw noCurrentRecord();
+    saveBeforeMove();
+    moveTo(0);
+}
+
+void DataConnection::cursorMoveLast() {
+    requireCursor();
+    if (rowCount() == 0)
+        throw noCurrentRecord();
+    saveBeforeMove();
+    moveTo(rowCount() - 1);
+}
+
+void DataConnection::cursorMoveNext() {
+    requireCursor();
+    if (afterDelete_) {
+        // The record after the deleted one moved up into its place.
+        moveTo(position_);
+        return;
+    }
+    if (cursorAtEOF())
+        throw noCurrentRecord();
+    saveBeforeMove();
+    moveTo(position_ + 1);
+}
+
+void DataConnection::cursorMovePrevious() {
+    requireCursor();
+    if (afterDelete_) {
+        moveTo(position_ - 1);
+        return;
+    }
+    if (cursorAtBOF())
+        throw noCurrentRecord();
+    saveBeforeMove();
+    moveTo(position_ - 1);
+}
+
+bool DataConnection::cursorAtBOF() const {
+    return rowCount() == 0 || position_ < 0;
+}
+
+bool DataConnection::cursorAtEOF() const {
+    return rowCount() == 0 || position_ >= rowCount();
+}
+
+void DataConnection::cursorAddNew() {
+    requireCursor();
+    if (kind_ != Kind::Keyset || readOnly_)
+        throw StoreError(QStringLiteral("このデータには追加できません"));
+    addPending_ = true;
+}
+
+void DataConnection::cursorUpdate() {
+    if (!addPending_)
+        throw StoreError(QStringLiteral("追加中のレコードがありません"));
+    addPending_ = false;
+    class Database& db = *database_;
+    db.exec(QStringLiteral("INSERT INTO ") + schedule::TABLE + QStringLiteral(" DEFAULT VALUES"));
+    const int oldCount = rowCount();
+    ids_.push_back(db.lastInsertId());
+    // A position past the last record stays past it.
+    if (position_ >= oldCount && !afterDelete_)
+        position_ = rowCount();
+    emit cursorReset();
+}
+
+void DataConnection::cursorDelete() {
+    requireCursor();
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    if (kind_ != Kind::Keyset || readOnly_)
+        throw StoreError(QStringLiteral("このデータは削除できません"));
+    const qint64 id = ids_[size_t(position_)];
+    Statement remove = database_->prepare(QStringLiteral("DELETE FROM ") + schedule::TABLE +
+                                          QStringLiteral(" WHERE ID = ?"));
+    remove.bind(1, id);
+    remove.step();
+    ids_.erase(ids_.begin() + position_);
+    afterDelete_ = true;
+    current_.clear();
+    for (BoundField* field : fields_)
+        field->clearChanged();
+    emit cursorReset();
+}
+
+QVariant DataConnection::cursorField(int index) const {
+    requireCursor();
+    if (!hasCurrent() || index < 0 || index >= current_.size())
+        throw noCurrentRecord();
+    return shownValue(columns_.value(index), current_[index]);
+}
+
+QVariant DataConnection::cursorField(const QString& column) const {
+    const int index = columnIndex(column);
+    if (index < 0)
+        throw StoreError(QStringLiteral("項目がありません: ") + column);
+    return cursorField(index);
+}
+
+// ---- connection: opening, record source, closing ----
 
 DataConnection::DataConnection(QObject* parent) : QObject(parent) {}
 
@@ -329,6 +375,8 @@ class Database& DataConnection::Database() {
     return *database_;
 }
 
+// ---- rows for a grid, and the cache of recently drawn rows ----
+
 int DataConnection::rowCount() const {
     return kind_ == Kind::Keyset ? int(ids_.size()) : int(rows_.size());
 }
@@ -367,6 +415,8 @@ void DataConnection::setCurrentRow(int row) {
     moveTo(row);
 }
 
+// ---- cursor state ----
+
 void DataConnection::requireCursor() const {
     if (kind_ == Kind::None)
         throw StoreError(QStringLiteral("データが開かれていません"));
@@ -404,6 +454,8 @@ void DataConnection::loadCurrent() {
     current_ = values ? *values : QVariantList{id};
 }
 
+// ---- bound fields and lists ----
+
 void DataConnection::showCurrent() {
     for (BoundField* field : fields_) {
         const int index = columnIndex(field->dataField());
@@ -429,9 +481,9 @@ void DataConnection::writeChangedFields() {
     const qint64 id = ids_[size_t(position_)];
     values.append(id);
     // One statement: either every changed field is stored or none is.
-    Statement update = database_->prepare(QStringLiteral("UPDATE スケジュール帳 SET ") +
-                                          assignments.join(QStringLiteral(", ")) +
-                                          QStringLiteral(" WHERE ID = ?"));
+    Statement update = database_->prepare(
+        QStringLiteral("UPDATE ") + schedule::TABLE + QStringLiteral(" SET ") +
+        assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ID = ?"));
     update.bindAll(values);
     update.step();
     if (database_->changes() == 0)
@@ -449,8 +501,8 @@ void DataConnection::writeChangedFields() {
 std::optional<QVariantList> DataConnection::fetchRecord(qint64 id) {
     if (!fetchStatement_) {
         fetchStatement_ = std::make_unique<Statement>(database_->prepare(
-            QStringLiteral("SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール "
-                           "FROM スケジュール帳 WHERE ID = ?")));
+            QStringLiteral("SELECT ") + schedule::columnList() + QStringLiteral(" FROM ") +
+            schedule::TABLE + QStringLiteral(" WHERE ID = ?")));
     }
     Statement& fetch = *fetchStatement_;
     fetch.reset();

@@ -102,7 +102,20 @@ signals:
     void currentChanged();
 
 private:
+    // The cursor's logic; RecordCursor passes its calls on to these.
     friend class RecordCursor;
+    void cursorMoveFirst();
+    void cursorMoveLast();
+    void cursorMoveNext();
+    void cursorMovePrevious();
+    bool cursorAtBOF() const;
+    bool cursorAtEOF() const;
+    void cursorAddNew();
+    void cursorUpdate();
+    void cursorDelete();
+    QVariant cursorField(int index) const;
+    QVariant cursorField(const QString& column) const;
+
     enum class Kind { None, Keyset, Snapshot };
 
     void openDatabase();

@@ -1,16 +1,15 @@
 #include "store/Database.h"
 
+#include "common/FileSync.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <fcntl.h>
 #include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace store {
 
@@ -63,12 +62,7 @@ std::pair<quint64, quint64> fileIdentity(const QString& path) {
 const QString leftoverMarker = QStringLiteral(".newkey-");
 
 void syncPath(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0)
+    if (!common::syncToDisk(path))
         throw StoreError(QStringLiteral("ファイルを同期できません: ") + path);
 }
 

@@ -1,6 +1,8 @@
 #include "store/QueryCatalogue.h"
 
+#include "common/NumberText.h"
 #include "store/Dates.h"
+#include "store/ScheduleTable.h"
 #include "store/StoreError.h"
 
 #include <QStringList>
@@ -8,14 +10,18 @@
 namespace store {
 
 namespace {
-const QString SELECT_WHERE = QStringLiteral("SELECT * FROM スケジュール帳 WHERE ");
+const QString SELECT_WHERE =
+    QStringLiteral("SELECT * FROM ") + schedule::TABLE + QStringLiteral(" WHERE ");
 
 // The grid's field names; a sort splices the name into the text, so only these may pass.
 bool isGridField(const QString& field) {
-    static const QStringList fields = {QStringLiteral("ID"), QStringLiteral("日付"),
-                                       QStringLiteral("タイトル"), QStringLiteral("検索キー１"),
-                                       QStringLiteral("検索キー２")};
-    return fields.contains(field);
+    return schedule::gridColumns().contains(field);
+}
+
+// The text of a drop-down list's query: the column's distinct values. It ends in a blank.
+Query listSql(const QString& column) {
+    return QStringLiteral("SELECT DISTINCT ") + schedule::TABLE + QLatin1Char('.') + column +
+           QStringLiteral(" FROM ") + schedule::TABLE + QStringLiteral(" WHERE 0 <= ID ");
 }
 
 QString orderBy(const QString& field) {
@@ -24,11 +30,6 @@ QString orderBy(const QString& field) {
     return QStringLiteral(" Order By ") + field;
 }
 } // namespace
-
-QString numberText(qint64 number) {
-    const QString digits = QString::number(number);
-    return number < 0 ? digits : QStringLiteral(" ") + digits;
-}
 
 QString OPEN_CONNECT(const QString& password) {
     return QStringLiteral(";pwd=") + password;
@@ -43,23 +44,19 @@ Query ENTRY_ALL_SQL() {
 }
 
 Query ENTRY_ONE_SQL(qint64 editId) {
-    return SELECT_WHERE + QStringLiteral("ID = ") + numberText(editId);
+    return SELECT_WHERE + QStringLiteral("ID = ") + common::numberText(editId);
 }
 
-// The list texts end in a blank.
 Query TITLE_LIST_SQL() {
-    return QStringLiteral(
-        "SELECT DISTINCT スケジュール帳.タイトル FROM スケジュール帳 WHERE 0 <= ID ");
+    return listSql(schedule::TITLE);
 }
 
 Query KEY1_LIST_SQL() {
-    return QStringLiteral(
-        "SELECT DISTINCT スケジュール帳.検索キー１ FROM スケジュール帳 WHERE 0 <= ID ");
+    return listSql(schedule::KEY1);
 }
 
 Query KEY2_LIST_SQL() {
-    return QStringLiteral(
-        "SELECT DISTINCT スケジュール帳.検索キー２ FROM スケジュール帳 WHERE 0 <= ID ");
+    return listSql(schedule::KEY2);
 }
 
 Query BROWSE_ALL_SQL() {
@@ -67,16 +64,17 @@ Query BROWSE_ALL_SQL() {
 }
 
 Query DAY_SQL(const QDate& day) {
-    return SELECT_WHERE + QStringLiteral("日付 = #") + dates::shortText(day) + QStringLiteral("#");
+    return SELECT_WHERE + schedule::DATE + QStringLiteral(" = #") + dates::shortText(day) +
+           QStringLiteral("#");
 }
 
 Query SEARCH_CONDITION(const QString& title, const QString& key1, const QString& key2) {
     // Each box's text is bound to a placeholder, never spliced: an apostrophe or " AND " in a
     // value stays part of the value.
     const std::pair<QString, const QString&> pieces[] = {
-        {QStringLiteral("タイトル = ?"), title},
-        {QStringLiteral("検索キー１ = ?"), key1},
-        {QStringLiteral("検索キー２ = ?"), key2},
+        {schedule::TITLE + QStringLiteral(" = ?"), title},
+        {schedule::KEY1 + QStringLiteral(" = ?"), key1},
+        {schedule::KEY2 + QStringLiteral(" = ?"), key2},
     };
     Query condition;
     for (const auto& [piece, value] : pieces) {
@@ -99,7 +97,7 @@ Query SEARCH_ORDERED_SQL(const Query& searchSql) {
 }
 
 Query SORT_ALL_SQL(const QString& field) {
-    return QStringLiteral("Select * From スケジュール帳") + orderBy(field);
+    return QStringLiteral("Select * From ") + schedule::TABLE + orderBy(field);
 }
 
 Query SORT_SEARCH_SQL(const Query& searchSql, const QString& field) {

@@ -14,14 +14,12 @@ struct Query {
     QVariantList values;
 
     Query() = default;
-    Query(QString text, QVariantList values = {}) : text(std::move(text)), values(std::move(values)) {}
+    Query(QString text, QVariantList values = {})
+        : text(std::move(text)), values(std::move(values)) {}
     Query(const char* text) : text(QString::fromUtf8(text)) {}
     bool isEmpty() const { return text.isEmpty(); }
     friend bool operator==(const Query&, const Query&) = default;
 };
-
-// A whole number as decimal digits with one leading blank when not negative.
-QString numberText(qint64 number);
 
 // Connect texts carrying a password.
 QString OPEN_CONNECT(const QString& password);

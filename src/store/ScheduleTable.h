@@ -19,6 +19,16 @@ inline QStringList columns() {
     return {ID, DATE, TITLE, KEY1, KEY2, TEXT};
 }
 
+// The columns the browse grid shows and sorts by: all but the schedule text.
+inline QStringList gridColumns() {
+    return {ID, DATE, TITLE, KEY1, KEY2};
+}
+
+// Every column by name, in table order, for a SELECT list: "ID, 日付, …".
+inline QString columnList() {
+    return columns().join(QStringLiteral(", "));
+}
+
 // Version of the table layout, kept in the file's user_version.
 constexpr int LAYOUT_VERSION = 1;
 

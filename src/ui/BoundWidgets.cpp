@@ -1,5 +1,7 @@
 #include "ui/BoundWidgets.h"
 
+#include "common/LineBreaks.h"
+
 #include <QTextDocument>
 #include <limits>
 
@@ -58,9 +60,7 @@ void BoundTextEdit::show(const QVariant& value) {
     {
         Loading loading(loading_);
         changed_ = false;
-        QString text = store::fieldText(value);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        setPlainText(text);
+        setPlainText(common::withLineFeeds(store::fieldText(value)));
     }
     emit shown();
 }

@@ -1,6 +1,5 @@
 #include "ui/HelpKey.h"
 
-#include "app/Globals.h"
 #include "ui/HelpViewer.h"
 #include "ui/ProgramWindow.h"
 
@@ -10,13 +9,14 @@
 
 namespace ui {
 
-void HelpKey::install() {
+void HelpKey::install(std::function<QString()> helpFile) {
     static HelpKey* key = nullptr;
     if (!key)
-        key = new HelpKey(qApp);
+        key = new HelpKey(std::move(helpFile), qApp);
 }
 
-HelpKey::HelpKey(QObject* parent) : QObject(parent) {
+HelpKey::HelpKey(std::function<QString()> helpFile, QObject* parent)
+    : QObject(parent), helpFile_(std::move(helpFile)) {
     qApp->installEventFilter(this);
 }
 
@@ -32,7 +32,7 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
         return true;
     const auto* window =
         qobject_cast<const ProgramWindow*>(static_cast<QWidget*>(watched)->window());
-    HelpViewer::showTopic(HELP_FILE, window ? window->HelpContextID : 0);
+    HelpViewer::showTopic(helpFile_(), window ? window->HelpContextID : 0);
     return true;
 }
 

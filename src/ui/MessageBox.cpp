@@ -1,5 +1,7 @@
 #include "ui/MessageBox.h"
 
+#include "common/LineBreaks.h"
+
 #include <QApplication>
 #include <utility>
 
@@ -12,17 +14,11 @@ MessageBoxHandler& installedHandler() {
     return handler;
 }
 
-// The program writes line breaks as CR LF or CR alone; the box breaks lines at LF.
-QString displayText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString& title,
                                     const QString& text, QMessageBox::StandardButtons buttons,
                                     QMessageBox::StandardButton defaultButton) {
-    QMessageBox box(icon, title, displayText(text), buttons, QApplication::activeWindow());
+    QMessageBox box(icon, title, common::withLineFeeds(text), buttons,
+                    QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(QApplication::windowIcon());
     if (defaultButton != QMessageBox::NoButton)

@@ -1,7 +1,7 @@
 #include "AppDirFixture.h"
 
 #include "StoreFixtures.h"
-#include "app/Globals.h"
+#include "common/Globals.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,11 +9,11 @@
 namespace fixtures {
 
 struct Record {
-    QVariant date; // QDate, or null for no date
-    QString title;
-    QString key1;
-    QString key2;
-    QString text;
+    QVariant date = {}; // QDate, or null for no date
+    QString title = {};
+    QString key1 = {};
+    QString key2 = {};
+    QString text = {};
 };
 
 // Creates an empty schedule database at `path`, encrypted with `password` when it is not empty.

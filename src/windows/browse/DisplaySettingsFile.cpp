@@ -1,5 +1,7 @@
 #include "windows/browse/DisplaySettingsFile.h"
 
+#include "common/NumberText.h"
+
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
@@ -153,11 +155,6 @@ std::optional<qint64> scaledAndRounded(const Decimal& number, int scale) {
     return number.negative ? qint64(quint64(0) - magnitude) : qint64(magnitude);
 }
 
-// Number text: the digits with a leading blank when not negative, a minus sign when negative.
-QString numberText(qint64 value) {
-    return value >= 0 ? QLatin1Char(' ') + QString::number(value) : QString::number(value);
-}
-
 // The size in points with as many decimals as it needs and "." as the separator.
 QString fontSizeText(FontSize size) {
     const quint64 magnitude = size < 0 ? quint64(0) - quint64(size) : quint64(size);
@@ -251,8 +248,8 @@ std::optional<QByteArray> displaySettingsText(const DisplaySettings& settings) {
     if (settings.fontName.contains(QLatin1Char('\r')))
         return std::nullopt;
     const QString lines[LINE_COUNT] = {
-        numberText(settings.backColour) + QLatin1Char(' '),
-        numberText(settings.textColour) + QLatin1Char(' '),
+        common::numberText(settings.backColour) + QLatin1Char(' '),
+        common::numberText(settings.textColour) + QLatin1Char(' '),
         settings.fontName,
         fontSizeText(settings.fontSize) + QLatin1Char(' '),
         settings.bold ? TRUE_TEXT : FALSE_TEXT,

@@ -1,6 +1,7 @@
 #include "windows/browse/KAKUDAI_SET.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
+#include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Twips.h"
 #include "ui/WindowRegistry.h"
@@ -10,32 +11,25 @@
 #include <QApplication>
 #include <QFontInfo>
 
-namespace {
-
-QPushButton* button(const QString& caption, const QRect& place, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(place);
-    return button;
-}
-
-} // namespace
-
 KAKUDAI_SET::KAKUDAI_SET()
     : Text1(new QLineEdit(QStringLiteral("データベース"), client())),
-      Command3(button(QStringLiteral("背景色"), ui::twipsRect(4680, 120, 1092, 372), client())),
-      Command4(button(QStringLiteral("文字色"), ui::twipsRect(4680, 480, 1092, 372), client())),
-      Command5(button(QStringLiteral("フォント"), ui::twipsRect(4680, 840, 1092, 372), client())),
-      Command1(button(QStringLiteral("設定"), ui::twipsRect(4680, 1320, 1092, 372), client())),
-      Command2(
-          button(QStringLiteral("キャンセル"), ui::twipsRect(4680, 1680, 1092, 372), client())),
+      Command3(ui::place(new QPushButton(QStringLiteral("背景色"), client()), "Command3", 4680, 120,
+                         1092, 372)),
+      Command4(ui::place(new QPushButton(QStringLiteral("文字色"), client()), "Command4", 4680, 480,
+                         1092, 372)),
+      Command5(ui::place(new QPushButton(QStringLiteral("フォント"), client()), "Command5", 4680,
+                         840, 1092, 372)),
+      Command1(ui::place(new QPushButton(QStringLiteral("設定"), client()), "Command1", 4680, 1320,
+                         1092, 372)),
+      Command2(ui::place(new QPushButton(QStringLiteral("キャンセル"), client()), "Command2", 4680,
+                         1680, 1092, 372)),
       preview_(Text1) {
     setWindowTitle(QStringLiteral("拡大設定"));
     // A sizable border, the close box, no minimize and no maximize button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ui::setTitleButtons(this, ui::TitleButtons::Close);
     resize(ui::twipsSize(5904, 2172));
 
-    Text1->setGeometry(ui::twipsRect(120, 120, 4452, 1932));
+    ui::place(Text1, "Text1", 120, 120, 4452, 1932);
     Text1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     setTabOrder(Command3, Command4);

@@ -1,6 +1,6 @@
 #include "windows/browse/KAKU_GREP.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "ui/Twips.h"
 #include "ui/WindowRegistry.h"
 #include "windows/browse/DisplaySettingsFile.h"

@@ -1,24 +1,22 @@
 #include "windows/browse/S_PRN.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/DataConnection.h"
 #include "store/ScheduleTable.h"
 #include "ui/BoundWidgets.h"
+#include "ui/Controls.h"
 #include "ui/Failure.h"
+#include "ui/JapaneseFonts.h"
 #include "ui/Twips.h"
 #include "ui/WindowRegistry.h"
 #include "windows/browse/KAKU_GREP.h"
-#include "windows/browse/ReadFailure.h"
 #include "windows/browse/ScheduleGrid.h"
 #include "windows/entry/S_WRITE.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
-#include <QTableView>
 #include <QWidget>
 
 namespace {
@@ -26,15 +24,9 @@ namespace {
 // "ＭＳ Ｐゴシック" where it is installed, otherwise a Japanese font of the same kind.
 QFont msPGothic(int points) {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("Noto Sans CJK JP")});
+    font.setFamilies(ui::proportionalGothicFamilies());
     font.setPointSize(points);
     return font;
-}
-
-template <class W> W* place(W* widget, int left, int top, int width, int height) {
-    widget->setGeometry(ui::twipsRect(left, top, width, height));
-    return widget;
 }
 
 // A connection as the window creates it, before the load sequence gives it its settings.
@@ -45,15 +37,6 @@ store::DataConnection* designTimeConnection(QObject* window, bool readOnly) {
     data->setRecordSource(store::schedule::TABLE);
     data->setReadOnly(readOnly);
     return data;
-}
-
-// Lets the month calendar's day cells shrink to the calendar's small place, so that all seven
-// days of the week show.
-void fitDaysIntoCalendar(QCalendarWidget* calendar) {
-    if (auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
-        days->horizontalHeader()->setMinimumSectionSize(1);
-        days->verticalHeader()->setMinimumSectionSize(1);
-    }
 }
 
 // Runs a list query into one of the search boxes' list sources.
@@ -67,9 +50,7 @@ void refreshList(store::DataConnection* list, const store::Query& query) {
 S_PRN::S_PRN() {
     setWindowTitle(QStringLiteral("スケジュール表示／修正"));
     // Sizable, with a minimize button and no maximize button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    ui::setTitleButtons(this, ui::TitleButtons::MinimizeAndClose);
     setClientSizeTwips(8652, 6084, Border::Sizable);
     HelpContextID = 20;
 
@@ -92,7 +73,7 @@ S_PRN::S_PRN() {
     SEARCH_SQL = {};
     const QDate today = QDate::currentDate();
     Calendar1->setSelectedDate(today);
-    readShowingFailure({
+    ui::readShowingFailure({
         [&] {
             Data1->setRecordSource(store::DAY_SQL(today));
             Data1->Refresh();
@@ -106,40 +87,49 @@ S_PRN::S_PRN() {
 void S_PRN::buildControls() {
     QWidget* area = client();
     const QFont boxFont = msPGothic(9);
-    Label3 = place(new QLabel(QStringLiteral("タイトル"), area), 120, 240, 1212, 252);
-    Label4 = place(new QLabel(QStringLiteral("検索キー１"), area), 120, 600, 1212, 252);
-    Label5 = place(new QLabel(QStringLiteral("検索キー２"), area), 120, 960, 1212, 252);
-    DBCombo1 = place(new ui::BoundComboBox(store::schedule::TITLE, area), 1200, 240, 5052, 276);
-    DBCombo4 = place(new ui::BoundComboBox(store::schedule::KEY1, area), 1200, 600, 3852, 276);
-    DBCombo2 = place(new ui::BoundComboBox(store::schedule::KEY2, area), 1200, 960, 3852, 276);
-    DBGrid1 = place(new ScheduleGrid(*Data1, area), 120, 1320, 6132, 1452);
-    Text1 = place(new ui::BoundTextEdit(store::schedule::TEXT, area), 120, 3360, 8412, 2172);
-    Calendar1 = place(new QCalendarWidget(area), 6360, 120, 2172, 1932);
-    Check1 = place(new QCheckBox(QStringLiteral("ｶﾚﾝﾀﾞｰ日付表示"), area), 6960, 2040, 1692, 252);
-    Command6 = place(new QPushButton(QStringLiteral("今日を表示"), area), 7200, 2400, 1332, 372);
-    Command5 = place(new QPushButton(QStringLiteral("全データ表示"), area), 5760, 2880, 1332, 372);
-    Command1 = place(new QPushButton(QStringLiteral("検索開始"), area), 7200, 2880, 1332, 372);
-    Label1 = place(new QLabel(QStringLiteral("検　索　結　果"), area), 120, 3000, 1692, 252);
-    Command9 = place(new QPushButton(QStringLiteral("拡大表示"), area), 2400, 5640, 1332, 372);
-    Command2 =
-        place(new QPushButton(QStringLiteral("スケジュール帳修正"), area), 3840, 5640, 1812, 372);
-    Command4 = place(new QPushButton(QStringLiteral("ヘルプ"), area), 5760, 5640, 1332, 372);
-    Command3 = place(new QPushButton(QStringLiteral("終了"), area), 7200, 5640, 1332, 372);
-    Text2 = place(new ui::BoundLineEdit(store::schedule::TITLE, area), 3000, 3000, 1572, 264);
+    Label3 = ui::place(new QLabel(QStringLiteral("タイトル"), area), "Label3", 120, 240, 1212, 252);
+    Label4 =
+        ui::place(new QLabel(QStringLiteral("検索キー１"), area), "Label4", 120, 600, 1212, 252);
+    Label5 =
+        ui::place(new QLabel(QStringLiteral("検索キー２"), area), "Label5", 120, 960, 1212, 252);
+    DBCombo1 = ui::place(new ui::BoundComboBox(store::schedule::TITLE, area), "DBCombo1", 1200, 240,
+                         5052, 276);
+    DBCombo4 = ui::place(new ui::BoundComboBox(store::schedule::KEY1, area), "DBCombo4", 1200, 600,
+                         3852, 276);
+    DBCombo2 = ui::place(new ui::BoundComboBox(store::schedule::KEY2, area), "DBCombo2", 1200, 960,
+                         3852, 276);
+    DBGrid1 = ui::place(new ScheduleGrid(*Data1, area), "DBGrid1", 120, 1320, 6132, 1452);
+    Text1 = ui::place(new ui::BoundTextEdit(store::schedule::TEXT, area), "Text1", 120, 3360, 8412,
+                      2172);
+    Calendar1 = ui::place(new QCalendarWidget(area), "Calendar1", 6360, 120, 2172, 1932);
+    Check1 = ui::place(new QCheckBox(QStringLiteral("ｶﾚﾝﾀﾞｰ日付表示"), area), "Check1", 6960, 2040,
+                       1692, 252);
+    Command6 = ui::place(new QPushButton(QStringLiteral("今日を表示"), area), "Command6", 7200,
+                         2400, 1332, 372);
+    Command5 = ui::place(new QPushButton(QStringLiteral("全データ表示"), area), "Command5", 5760,
+                         2880, 1332, 372);
+    Command1 = ui::place(new QPushButton(QStringLiteral("検索開始"), area), "Command1", 7200, 2880,
+                         1332, 372);
+    Label1 = ui::place(new QLabel(QStringLiteral("検　索　結　果"), area), "Label1", 120, 3000,
+                       1692, 252);
+    Command9 = ui::place(new QPushButton(QStringLiteral("拡大表示"), area), "Command9", 2400, 5640,
+                         1332, 372);
+    Command2 = ui::place(new QPushButton(QStringLiteral("スケジュール帳修正"), area), "Command2",
+                         3840, 5640, 1812, 372);
+    Command4 = ui::place(new QPushButton(QStringLiteral("ヘルプ"), area), "Command4", 5760, 5640,
+                         1332, 372);
+    Command3 =
+        ui::place(new QPushButton(QStringLiteral("終了"), area), "Command3", 7200, 5640, 1332, 372);
+    Text2 = ui::place(new ui::BoundLineEdit(store::schedule::TITLE, area), "Text2", 3000, 3000,
+                      1572, 264);
 
     for (QWidget* box : {DBCombo1, DBCombo4, DBCombo2})
         box->setFont(boxFont);
     DBGrid1->setFont(boxFont);
     Label1->setFont(msPGothic(12));
-    // Long lines scroll sideways instead of wrapping; Tab moves on to the next control.
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setTabChangesFocus(true);
-    Calendar1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    ui::setUpScheduleTextBox(Text1);
     Calendar1->setFont(msPGothic(8));
-    fitDaysIntoCalendar(Calendar1);
-    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    ui::setUpMonthCalendar(Calendar1);
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     Text2->setVisible(false);
 }

@@ -1,21 +1,20 @@
 // The browse window's commands that list records and hand them on.
 #include "windows/browse/S_PRN.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/DataConnection.h"
 #include "ui/BoundWidgets.h"
 #include "ui/Failure.h"
 #include "ui/Keys.h"
 #include "ui/WindowRegistry.h"
 #include "windows/browse/KAKU_GREP.h"
-#include "windows/browse/ReadFailure.h"
 #include "windows/entry/S_WRITE.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 
 void S_PRN::listAllRecords() {
-    readShowingFailure({[&] {
+    ui::readShowingFailure({[&] {
         SEARCH_SQL = {};
         Data1->setRecordSource(store::BROWSE_ALL_SQL());
         Data1->Refresh();

@@ -5,8 +5,7 @@
 #include "store/ScheduleTable.h"
 
 namespace {
-const QStringList GRID_FIELDS = {store::schedule::ID, store::schedule::DATE, store::schedule::TITLE,
-                                 store::schedule::KEY1, store::schedule::KEY2};
+const QStringList GRID_FIELDS = store::schedule::gridColumns();
 // What the record selector shows beside the current record.
 const QString CURRENT_MARK = QStringLiteral("▶");
 } // namespace

@@ -37,12 +37,7 @@ bool S_WRITE::RECORD_ADD() {
             writeText1(store::dates::shortText(today));
             writeText3(store::dates::longText(today));
             // Away and back: the new record's date is stored, and the new record is current.
-            records.MovePrevious();
-            if (records.AtBOF())
-                records.MoveFirst();
-            records.MoveNext();
-            if (records.AtEOF())
-                records.MoveLast();
+            entry::commitByReseating(*Data1);
             giveFocusToText2();
         },
         entry::showAddMessage);

@@ -1,10 +1,11 @@
 #include "windows/entry/S_WRITE.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/DataConnection.h"
 #include "store/QueryCatalogue.h"
 #include "store/ScheduleTable.h"
 #include "ui/BoundWidgets.h"
+#include "ui/Controls.h"
 #include "ui/Failure.h"
 #include "ui/Twips.h"
 #include "windows/entry/FocusEntry.h"
@@ -12,30 +13,22 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolButton>
 
 namespace {
 
-template <class W> W* place(W* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(ui::twipsRect(left, top, width, height));
-    return widget;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top,
                     int width, int height) {
-    return place(new QPushButton(caption, parent), name, left, top, width, height);
+    return ui::place(new QPushButton(caption, parent), name, left, top, width, height);
 }
 
 // A button with its picture above its caption.
 QToolButton* pictureButton(QWidget* parent, const char* name, const QString& caption,
                            const QIcon& picture, int left, int top, int width, int height) {
-    auto* button = place(new QToolButton(parent), name, left, top, width, height);
+    auto* button = ui::place(new QToolButton(parent), name, left, top, width, height);
     button->setText(caption);
     button->setIcon(picture);
     button->setIconSize(QSize(16, 16));
@@ -48,9 +41,7 @@ QToolButton* pictureButton(QWidget* parent, const char* name, const QString& cap
 
 S_WRITE::S_WRITE() {
     setWindowTitle(QStringLiteral("スケジュール記入"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    ui::setTitleButtons(this, ui::TitleButtons::MinimizeAndClose);
     HelpContextID = 20;
     setClientSizeTwips(8652, 5892, Border::Sizable);
     buildControls();
@@ -60,27 +51,31 @@ S_WRITE::S_WRITE() {
 void S_WRITE::buildControls() {
     QWidget* c = client();
     // Created in the order of the keyboard focus.
-    Label2[0] = place(new QLabel(QStringLiteral("ID"), c), "Label2", 120, 120, 732, 252);
-    Label2[1] = place(new QLabel(QStringLiteral("日付"), c), "Label2", 120, 480, 732, 252);
-    Label2[2] = place(new QLabel(QStringLiteral("タイトル"), c), "Label2", 120, 840, 732, 252);
-    Label2[3] = place(new QLabel(QStringLiteral("検索キー１"), c), "Label2", 120, 1200, 972, 252);
-    Label2[4] = place(new QLabel(QStringLiteral("検索キー２"), c), "Label2", 120, 1560, 972, 252);
-    Label1 = place(new ui::BoundLabel(store::schedule::ID, c), "Label1", 1080, 120, 1452, 252);
-    DBCombo3 =
-        place(new ui::BoundComboBox(store::schedule::TITLE, c), "DBCombo3", 1080, 840, 5172, 276);
-    DBCombo4 =
-        place(new ui::BoundComboBox(store::schedule::KEY1, c), "DBCombo4", 1080, 1200, 3852, 276);
-    DBCombo2 =
-        place(new ui::BoundComboBox(store::schedule::KEY2, c), "DBCombo2", 1080, 1560, 3852, 276);
-    Text2 = place(new ui::BoundTextEdit(store::schedule::TEXT, c), "Text2", 120, 2520, 8412, 2532);
+    Label2[0] = ui::place(new QLabel(QStringLiteral("ID"), c), "Label2", 120, 120, 732, 252);
+    Label2[1] = ui::place(new QLabel(QStringLiteral("日付"), c), "Label2", 120, 480, 732, 252);
+    Label2[2] = ui::place(new QLabel(QStringLiteral("タイトル"), c), "Label2", 120, 840, 732, 252);
+    Label2[3] =
+        ui::place(new QLabel(QStringLiteral("検索キー１"), c), "Label2", 120, 1200, 972, 252);
+    Label2[4] =
+        ui::place(new QLabel(QStringLiteral("検索キー２"), c), "Label2", 120, 1560, 972, 252);
+    Label1 = ui::place(new ui::BoundLabel(store::schedule::ID, c), "Label1", 1080, 120, 1452, 252);
+    DBCombo3 = ui::place(new ui::BoundComboBox(store::schedule::TITLE, c), "DBCombo3", 1080, 840,
+                         5172, 276);
+    DBCombo4 = ui::place(new ui::BoundComboBox(store::schedule::KEY1, c), "DBCombo4", 1080, 1200,
+                         3852, 276);
+    DBCombo2 = ui::place(new ui::BoundComboBox(store::schedule::KEY2, c), "DBCombo2", 1080, 1560,
+                         3852, 276);
+    Text2 =
+        ui::place(new ui::BoundTextEdit(store::schedule::TEXT, c), "Text2", 120, 2520, 8412, 2532);
     Check1 =
-        place(new QCheckBox(QStringLiteral("ｶﾚﾝﾀﾞｰ日付入力"), c), "Check1", 4680, 0, 1692, 252);
-    Calendar1 = place(new QCalendarWidget(c), "Calendar1", 6360, 0, 2172, 1932);
+        ui::place(new QCheckBox(QStringLiteral("ｶﾚﾝﾀﾞｰ日付入力"), c), "Check1", 4680, 0, 1692, 252);
+    Calendar1 = ui::place(new QCalendarWidget(c), "Calendar1", 6360, 0, 2172, 1932);
     Command1 = button(c, "Command1", QStringLiteral("今日を表示"), 6360, 2040, 1215, 375);
     Label2[5] =
-        place(new QLabel(QStringLiteral("スケジュール"), c), "Label2", 120, 2160, 1092, 252);
-    Text1 = place(new ui::BoundLineEdit(store::schedule::DATE, c), "Text1", 4320, 360, 1932, 264);
-    Text3 = place(new QLineEdit(c), "Text3", 1080, 480, 2532, 264);
+        ui::place(new QLabel(QStringLiteral("スケジュール"), c), "Label2", 120, 2160, 1092, 252);
+    Text1 =
+        ui::place(new ui::BoundLineEdit(store::schedule::DATE, c), "Text1", 4320, 360, 1932, 264);
+    Text3 = ui::place(new QLineEdit(c), "Text3", 1080, 480, 2532, 264);
     Command3 = pictureButton(c, "Command3", QStringLiteral("先頭"), entry::firstRecordPicture(),
                              720, 5160, 612, 612);
     Command4 = pictureButton(c, "Command4", QStringLiteral("前"), entry::previousRecordPicture(),
@@ -104,23 +99,14 @@ void S_WRITE::buildControls() {
     Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label1->setLineWidth(1);
 
-    // Lines do not wrap; Tab leaves the text like any other box.
-    Text2->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text2->setTabChangesFocus(true);
+    ui::setUpScheduleTextBox(Text2);
 
-    Calendar1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    ui::setUpMonthCalendar(Calendar1);
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     // A whole month fits the calendar's small place only in a smaller type.
     QFont calendarFont = Calendar1->font();
     calendarFont.setPixelSize(10);
     Calendar1->setFont(calendarFont);
-    if (auto* days = Calendar1->findChild<QTableView*>()) {
-        days->horizontalHeader()->setMinimumSectionSize(1);
-        days->verticalHeader()->setMinimumSectionSize(1);
-    }
 
     // The initial texts show until a record is loaded; they are not edits.
     Text1->setText(QStringLiteral("Text1"));

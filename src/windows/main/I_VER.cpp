@@ -1,7 +1,11 @@
 #include "windows/main/I_VER.h"
 
 #include "ui/AppIcon.h"
+#include "ui/Controls.h"
+#include "ui/JapaneseFonts.h"
 #include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
+#include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
 
 #include <QFontMetrics>
@@ -14,8 +18,7 @@ namespace {
 // serif Japanese face of the system when that is not installed.
 QFont versionFont() {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("Noto Serif CJK JP"),
-                      QStringLiteral("IPAPMincho")});
+    font.setFamilies(ui::proportionalMinchoFamilies());
     font.setStyleHint(QFont::Serif);
     font.setPointSizeF(10.2);
     return font;
@@ -38,7 +41,7 @@ void fitLineInto(QLabel* label, int width) {
 I_VER::I_VER() {
     setWindowTitle(QStringLiteral("ミルテ手帳のﾊﾞｰｼﾞｮﾝ情報"));
     // A title bar without control box, minimize or maximize button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ui::setTitleButtons(this, ui::TitleButtons::None);
     setClientSizeTwips(4164, 912);
     QWidget* c = client();
 
@@ -63,5 +66,5 @@ I_VER::I_VER() {
     Command1->setFocus();
     connect(Command1, &QPushButton::clicked, this, &I_VER::close);
 
-    placeAboveMainWindow(this);
+    ui::placeAboveMainWindow(this, ui::loadedWindow<S_MAIN>());
 }

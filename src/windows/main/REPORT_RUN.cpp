@@ -1,7 +1,7 @@
 #include "windows/main/REPORT_RUN.h"
 
-#include "app/Globals.h"
-#include "app/ReportHandover.h"
+#include "common/Globals.h"
+#include "common/ReportHandover.h"
 #include "ui/MessageBox.h"
 
 #include <QFileInfo>
@@ -28,7 +28,7 @@ void reportNotStarted() {
 } // namespace
 
 void REPORT_RUN() {
-    const QString program = APP_PATH + QLatin1Char('/') + app::REPORT_PROGRAM_NAME;
+    const QString program = APP_PATH + QLatin1Char('/') + common::REPORT_PROGRAM_NAME;
     const QFileInfo file(program);
     // Only a plain file counts; a hidden one does not.
     if (!file.isFile() || file.isHidden()) {
@@ -38,7 +38,7 @@ void REPORT_RUN() {
     QProcess report;
     report.setProgram(program);
     report.setWorkingDirectory(APP_PATH);
-    report.setProcessEnvironment(app::reportEnvironment(DB_PAS));
+    report.setProcessEnvironment(common::reportEnvironment(DB_PAS));
     // A program of its own: it keeps none of this program's standard streams open.
     report.setStandardInputFile(QProcess::nullDevice());
     report.setStandardOutputFile(QProcess::nullDevice());

@@ -1,5 +1,6 @@
 #include "windows/main/S_MAIN.h"
 
+#include "ui/Controls.h"
 #include "ui/HelpViewer.h"
 #include "ui/Keys.h"
 #include "ui/MessageBox.h"
@@ -31,20 +32,12 @@ public:
     }
 };
 
-QPushButton* button(const QString& caption, const QRect& place, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setGeometry(place);
-    return b;
-}
-
 } // namespace
 
 S_MAIN::S_MAIN() {
     setWindowTitle(ui::APP_TITLE);
     // Minimize and close, no maximize.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    ui::setTitleButtons(this, ui::TitleButtons::MinimizeAndClose);
     HelpContextID = 3;
 
     // Two menu bar commands that act at once; neither opens a drop-down list.
@@ -59,12 +52,16 @@ S_MAIN::S_MAIN() {
 
     setClientSizeTwips(2892, 1800, Border::Sizable);
     QWidget* c = client();
-    Command1 = button(QStringLiteral("スケジュール記入"), ui::twipsRect(360, 0, 2172, 252), c);
-    Command2 =
-        button(QStringLiteral("スケジュール表示／修正"), ui::twipsRect(360, 360, 2172, 252), c);
-    Command4 = button(QStringLiteral("印刷"), ui::twipsRect(360, 720, 2172, 252), c);
-    Command5 = button(QStringLiteral("セキュリティ"), ui::twipsRect(360, 1080, 2172, 252), c);
-    Command3 = button(QStringLiteral("終了"), ui::twipsRect(360, 1440, 2172, 252), c);
+    Command1 = ui::place(new QPushButton(QStringLiteral("スケジュール記入"), c), "Command1", 360, 0,
+                         2172, 252);
+    Command2 = ui::place(new QPushButton(QStringLiteral("スケジュール表示／修正"), c), "Command2",
+                         360, 360, 2172, 252);
+    Command4 =
+        ui::place(new QPushButton(QStringLiteral("印刷"), c), "Command4", 360, 720, 2172, 252);
+    Command5 = ui::place(new QPushButton(QStringLiteral("セキュリティ"), c), "Command5", 360, 1080,
+                         2172, 252);
+    Command3 =
+        ui::place(new QPushButton(QStringLiteral("終了"), c), "Command3", 360, 1440, 2172, 252);
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command4);
     setTabOrder(Command4, Command5);
@@ -94,27 +91,4 @@ void S_MAIN::unload() {
     ui::unloadWindow<S_PRN>();
     ui::unloadWindow<I_VER>();
     ui::unloadWindow<DB_PASWARD_SET>();
-}
-
-void fitToContents(QWidget* window) {
-    if (window->testAttribute(Qt::WA_Resized))
-        return;
-    window->resize(window->sizeHint());
-    if (window->layout())
-        window->layout()->activate();
-}
-
-void placeAboveMainWindow(QWidget* window) {
-    const S_MAIN* main = ui::loadedWindow<S_MAIN>();
-    if (!main)
-        return;
-    // Before it is first shown a window's frame is not known yet; the main window's frame
-    // stands in for it, as both carry the same kind of title bar and border.
-    const QRect mainFrame = main->frameGeometry();
-    const QRect mainInner = main->geometry();
-    const int frameHeight = mainFrame.height() - mainInner.height();
-    fitToContents(window);
-    const int outerHeight =
-        window->isVisible() ? window->frameGeometry().height() : window->height() + frameHeight;
-    window->move(mainFrame.left(), mainFrame.top() - outerHeight);
 }

@@ -1,6 +1,7 @@
 #include "windows/password/DB_PASWARD.h"
 
-#include "app/Globals.h"
+#include "common/FailureLog.h"
+#include "common/Globals.h"
 #include "store/Database.h"
 #include "store/QueryCatalogue.h"
 #include "ui/MessageBox.h"
@@ -81,8 +82,9 @@ void DB_PASWARD::closeEvent(QCloseEvent* event) {
 void DB_PASWARD::tryPassword() {
     DB_PAS = Text1->text();
     try {
-        store::OpenDatabase(APP_PATH + QStringLiteral("/KDATA.mdb"), store::OPEN_CONNECT(DB_PAS));
-    } catch (const std::exception&) {
+        store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
+    } catch (const std::exception& e) {
+        qCInfo(failureLog) << "password refused:" << common::reasonOf(e);
         ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE,
                        QStringLiteral("パスワードが違います。"));
         PAS_RESULT = 0;

@@ -1,13 +1,18 @@
 #include "windows/password/DB_PASWARD_SET.h"
 
-#include "app/Globals.h"
-#include "app/PasswordFlag.h"
+#include "common/FailureLog.h"
+#include "common/Globals.h"
+#include "common/PasswordFlag.h"
 #include "store/DataConnection.h"
 #include "store/StoreError.h"
+#include "ui/Controls.h"
 #include "ui/Failure.h"
+#include "ui/JapaneseFonts.h"
 #include "ui/Keys.h"
 #include "ui/MessageBox.h"
 #include "ui/Twips.h"
+#include "ui/WindowPlacement.h"
+#include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
 #include "windows/password/AsteriskMask.h"
 
@@ -21,25 +26,11 @@ namespace {
 const QString changedText = QStringLiteral("パスワードが変更されました。");
 const QString notChangedText = QStringLiteral("パスワードが変更できませんでした。");
 
-QLabel* label(const QString& caption, const QRect& place, QWidget* parent) {
-    auto* l = new QLabel(caption, parent);
-    l->setGeometry(place);
-    return l;
-}
-
-QPushButton* button(const QString& caption, const QRect& place, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setGeometry(place);
-    return b;
-}
-
-QLineEdit* passwordBox(const QString& toolTip, const QRect& place, QWidget* parent) {
+QLineEdit* passwordBox(const QString& toolTip, QWidget* parent) {
     auto* box = new QLineEdit(parent);
-    box->setGeometry(place);
     box->setToolTip(toolTip);
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
-                      QStringLiteral("Noto Sans Mono CJK JP")});
+    font.setFamilies(ui::fixedGothicFamilies());
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(12);
     box->setFont(font);
@@ -60,7 +51,8 @@ void changePassword(store::DataConnection& connection, const QString& oldPasswor
                     const QString& newPassword) {
     try {
         connection.Database().NewPassword(oldPassword, newPassword);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCInfo(failureLog) << "password change failed:" << common::reasonOf(e);
         if (!fileOpensWith(DB_NAME, newPassword))
             throw;
     }
@@ -71,23 +63,25 @@ void changePassword(store::DataConnection& connection, const QString& oldPasswor
 DB_PASWARD_SET::DB_PASWARD_SET() {
     setWindowTitle(QStringLiteral("パスワード設定"));
     // Minimize and close, no maximize; the border can be dragged.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    ui::setTitleButtons(this, ui::TitleButtons::MinimizeAndClose);
     HelpContextID = 17;
     setClientSizeTwips(3468, 1308, Border::Sizable);
 
     QWidget* c = client();
-    Label1 = label(QStringLiteral("パスワード入力"), ui::twipsRect(480, 120, 1332, 252), c);
-    Label2 = label(QStringLiteral("旧"), ui::twipsRect(120, 480, 252, 252), c);
-    MaskEdBox1[0] =
-        passwordBox(QStringLiteral("旧パスワード"), ui::twipsRect(480, 480, 1812, 252), c);
-    Label3 = label(QStringLiteral("新"), ui::twipsRect(120, 840, 252, 252), c);
-    MaskEdBox1[1] =
-        passwordBox(QStringLiteral("新パスワード"), ui::twipsRect(480, 840, 1812, 252), c);
-    Command2 = button(QStringLiteral("ヘルプ"), ui::twipsRect(2520, 120, 732, 252), c);
-    Command1 = button(QStringLiteral("変更"), ui::twipsRect(2520, 480, 732, 252), c);
-    Command3 = button(QStringLiteral("終了"), ui::twipsRect(2520, 840, 732, 252), c);
+    Label1 =
+        ui::place(new QLabel(QStringLiteral("パスワード入力"), c), "Label1", 480, 120, 1332, 252);
+    Label2 = ui::place(new QLabel(QStringLiteral("旧"), c), "Label2", 120, 480, 252, 252);
+    MaskEdBox1[0] = ui::place(passwordBox(QStringLiteral("旧パスワード"), c), "MaskEdBox1", 480,
+                              480, 1812, 252);
+    Label3 = ui::place(new QLabel(QStringLiteral("新"), c), "Label3", 120, 840, 252, 252);
+    MaskEdBox1[1] = ui::place(passwordBox(QStringLiteral("新パスワード"), c), "MaskEdBox1", 480,
+                              840, 1812, 252);
+    Command2 =
+        ui::place(new QPushButton(QStringLiteral("ヘルプ"), c), "Command2", 2520, 120, 732, 252);
+    Command1 =
+        ui::place(new QPushButton(QStringLiteral("変更"), c), "Command1", 2520, 480, 732, 252);
+    Command3 =
+        ui::place(new QPushButton(QStringLiteral("終了"), c), "Command3", 2520, 840, 732, 252);
     Data1 = new store::DataConnection(this);
     Data1->setExclusive(true);
     Data1->setReadOnly(false);
@@ -111,7 +105,7 @@ DB_PASWARD_SET::DB_PASWARD_SET() {
         box->setInputMask(QString());
         box->clear();
     }
-    placeAboveMainWindow(this);
+    ui::placeAboveMainWindow(this, ui::loadedWindow<S_MAIN>());
 
     // The automatic opening after load: the file for this window alone, no record query. When
     // another window or program has the file, the window opens all the same and every change
@@ -152,7 +146,7 @@ void DB_PASWARD_SET::change() {
             // The entry comes first: a file with a password must never be left without it, so
             // that later starts ask for the password. Over a file without one it is harmless,
             // as the start-up prompt accepts the empty password.
-            app::writePasswordFlag();
+            common::writePasswordFlag();
             changePassword(*Data1, oldPassword, newPassword);
             DB_PAS = newPassword;
         },

@@ -5,8 +5,9 @@
 #include "AppDirFixture.h"
 #include "StoreFixtures.h"
 #include "Typing.h"
+#include "WindowHelpers.h"
 
-#include "app/Globals.h"
+#include "common/Globals.h"
 #include "store/DataConnection.h"
 #include "ui/BoundWidgets.h"
 #include "ui/Twips.h"
@@ -70,12 +71,6 @@ struct Book {
 inline S_PRN* open() {
     S_PRN* window = ui::showWindowNormal<S_PRN>();
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
-}
-
-// Brings a window of the program forward as the user does by clicking into it.
-inline bool activate(QWidget* window) {
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
 }
 
 // The IDs the grid lists, top to bottom.

@@ -7,7 +7,8 @@
 #include "MessageBoxScript.h"
 #include "StoreFixtures.h"
 #include "Typing.h"
-#include "app/Globals.h"
+#include "WindowHelpers.h"
+#include "common/Globals.h"
 #include "ui/WindowRegistry.h"
 #include "windows/entry/S_WRITE.h"
 
@@ -33,14 +34,6 @@ inline const QString DATE_BOX_MESSAGE =
 inline const QString ADD_MESSAGE =
     QStringLiteral("正常に追加出来なかったので\r\nもう一度やり直して下さい。");
 inline const QString DELETE_QUESTION = QStringLiteral("データを削除しますか？");
-
-// Another window of the program, to leave the entry window and come back to it.
-class OtherWindow : public ui::ProgramWindow {};
-
-inline bool activate(QWidget* window) {
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
 
 // The column values of a stored record, by name.
 struct Stored {

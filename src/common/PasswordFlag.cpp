@@ -1,10 +1,8 @@
-#include "app/PasswordFlag.h"
-
-#include "app/StartupFailure.h"
+#include "common/PasswordFlag.h"
 
 #include <QSettings>
 
-namespace app {
+namespace common {
 
 namespace {
 
@@ -18,7 +16,7 @@ QString readPasswordFlag() {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsApplication);
     const QString value = settings.value(flagKey, QStringLiteral("ERROR")).toString();
     if (settings.status() != QSettings::NoError)
-        throw StartupFailure(QStringLiteral("settings store unreadable: ") + settings.fileName());
+        throw SettingsError(QStringLiteral("settings store unreadable: ") + settings.fileName());
     return value;
 }
 
@@ -27,7 +25,7 @@ void writePasswordFlag() {
     settings.setValue(flagKey, QStringLiteral("1"));
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        throw StartupFailure(QStringLiteral("settings store unwritable: ") + settings.fileName());
+        throw SettingsError(QStringLiteral("settings store unwritable: ") + settings.fileName());
 }
 
-} // namespace app
+} // namespace common

@@ -7,7 +7,7 @@
 // password never goes on the command line, which every user of the machine can read: it
 // travels in one environment variable of the report program's own, which only the same user
 // can read and which the report program clears as soon as it has read it.
-namespace app {
+namespace common {
 
 inline const QString REPORT_PROGRAM_NAME = QStringLiteral("RUVEVADE.exe");
 inline const QString REPORT_PASSWORD_VARIABLE = QStringLiteral("RUVEVADE_DB_PASSWORD");
@@ -19,4 +19,4 @@ inline QProcessEnvironment reportEnvironment(const QString& password) {
     return environment;
 }
 
-} // namespace app
+} // namespace common
