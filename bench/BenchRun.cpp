@@ -2,6 +2,7 @@
 
 #include "DataGenerator.h"
 #include "Measure.h"
+#include "ReportOperations.h"
 #include "Table.h"
 #include "WindowOperations.h"
 
@@ -56,14 +57,22 @@ bool runAll(const Options& options) {
                 const QString path = preparedDatabase(options, size, encrypted);
                 const QString password = encrypted ? BENCH_PASSWORD : QString();
                 Table table(size, encrypted ? "encrypted" : "plain");
-                auto raw = store::Database::open(path, password);
-                WindowOperations windows(path, password, options.runs);
-
-                windows.measureStartup(table);
-                windows.measureBrowsing(table, *raw);
-                windows.measureEntry(table, *raw);
-                table.print(peakResidentBytes(), windows.bytesPerListedEntry());
-                table.appendCsv(csv, peakResidentBytes(), windows.bytesPerListedEntry());
+                double bytesPerEntry = 0;
+                if (!options.reportOnly) {
+                    auto raw = store::Database::open(path, password);
+                    WindowOperations windows(path, password, options.runs);
+                    windows.measureStartup(table);
+                    windows.measureBrowsing(table, *raw);
+                    windows.measureEntry(table, *raw);
+                    bytesPerEntry = windows.bytesPerListedEntry();
+                }
+                ReportOperations report(path, password, options.runs);
+                report.measureSearch(table);
+                // Exports of up to 100,000 records: a million would be 3.5 GB per format.
+                if (size <= 100000)
+                    report.measureExport(table, QFileInfo(path).path());
+                table.print(peakResidentBytes(), bytesPerEntry);
+                table.appendCsv(csv, peakResidentBytes(), bytesPerEntry);
                 csv.flush();
             }
         }

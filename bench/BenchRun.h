@@ -10,6 +10,8 @@ struct Options {
     int runs = 5;
     QString workDir;
     QString csvPath;
+    // Only the report program's search and exports, not the program's windows.
+    bool reportOnly = false;
 };
 
 // One line of a table: the median cost through the program and of the raw baseline.

@@ -1,6 +1,7 @@
 // Measures the program against raw SQLite/SQLCipher on schedule books of 1,000 to 1,000,000
 // records, plain and encrypted, and prints one table per size and kind (and a CSV file).
 //   mirte_bench [--sizes 1000,100000,1000000] [--runs 5] [--work DIR] [--csv FILE] [--smoke]
+//               [--report-only]
 //   mirte_bench --plot FILE.csv FILE.png
 //   mirte_bench --import-old JET-FILE [--runs 5] [--work DIR]
 #include "BenchRun.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
          QDir::tempPath() + "/mirte-bench"},
         {"csv", "Where the figures go as CSV.", "file", "bench-results.csv"},
         {"smoke", "A quick run over a few hundred records (for the test suite)."},
+        {"report-only", "Only the report program's word search and exports."},
         {"plot", "Draws FILE.csv as the PNG given as second argument and exits."},
         {"import-old", "Times the conversion of an old Jet schedule book beside mdb-export.",
          "file"},
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
         options.sizes.append(size.toInt());
     QTemporaryDir smokeDir;
     options.workDir = parser.value("work");
+    options.reportOnly = parser.isSet("report-only");
     if (parser.isSet("smoke")) {
         options.sizes = {300};
         options.runs = 1;

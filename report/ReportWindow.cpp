@@ -1,20 +1,24 @@
 #include "ReportWindow.h"
 
+#include "BackgroundWork.h"
 #include "DayBox.h"
 #include "ReportMessages.h"
 #include "ScheduleReport.h"
+#include "WordSearch.h"
 #include "store/StoreError.h"
 
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 
 namespace report {
@@ -37,10 +41,11 @@ ReportWindow::ReportWindow(QString databasePath, QString password)
     range->addButton(someDays_);
 
     preview_ = new QPrintPreviewWidget(printer_.get(), this);
-    setCentralWidget(preview_);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* printer) { paintReport(*report_, printer); });
     buildToolBar();
+    buildSearch();
+    buildExportCommands();
 
     rebuild();
     resize(900, 760);
@@ -72,6 +77,9 @@ void ReportWindow::buildToolBar() {
 }
 
 void ReportWindow::rebuild() {
+    // A search or an export under way finishes (or is stopped) first.
+    if (work_->busy())
+        return;
     std::optional<DayRange> days;
     if (someDays_->isChecked()) {
         const std::optional<QDate> first = firstDay_->day();
@@ -83,8 +91,18 @@ void ReportWindow::rebuild() {
         }
         days = DayRange{qMin(*first, *last), qMax(*first, *last)};
     }
-    const QVector<ScheduleEntry> entries = readEntries(databasePath_, password_, days);
-    report_ = buildReport(entries, rangeText(days));
+    if (!searchWords(searchBox_->text()).isEmpty()) {
+        startSearch(days);
+        return;
+    }
+    resultsList_->hide();
+    shown_ = readEntries(databasePath_, password_, days);
+    heading_ = rangeText(days);
+    showEntries(shown_, heading_);
+}
+
+void ReportWindow::showEntries(const QVector<ScheduleEntry>& entries, const QString& heading) {
+    report_ = buildReport(entries, heading);
     preview_->updatePreview();
     statusBar()->showMessage(QStringLiteral("%1件").arg(entries.size()));
 }

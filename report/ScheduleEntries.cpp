@@ -37,17 +37,20 @@ QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
         query.bind(2, store::dates::isoText(days->last));
     }
     QVector<ScheduleEntry> entries;
-    while (query.step()) {
-        ScheduleEntry entry;
-        entry.id = query.columnInt64(0);
-        entry.date = store::dates::parse(query.column(1).toString()).value_or(QDate());
-        entry.title = query.column(2).toString();
-        entry.key1 = query.column(3).toString();
-        entry.key2 = query.column(4).toString();
-        entry.text = query.column(5).toString();
-        entries.append(entry);
-    }
+    while (query.step())
+        entries.append(entryOfRow(query));
     return entries;
+}
+
+ScheduleEntry entryOfRow(const store::Statement& row) {
+    ScheduleEntry entry;
+    entry.id = row.columnInt64(0);
+    entry.date = store::dates::parse(row.column(1).toString()).value_or(QDate());
+    entry.title = row.column(2).toString();
+    entry.key1 = row.column(3).toString();
+    entry.key2 = row.column(4).toString();
+    entry.text = row.column(5).toString();
+    return entry;
 }
 
 } // namespace report

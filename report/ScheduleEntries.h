@@ -5,6 +5,10 @@
 #include <QVector>
 #include <optional>
 
+namespace store {
+class Statement;
+}
+
 namespace report {
 
 // One schedule record as the report prints it.
@@ -29,5 +33,9 @@ struct DayRange {
 // Throws store::StoreError when the file cannot be opened or read.
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days = std::nullopt);
+
+// The record of the current row of a statement that selects every column in table order
+// (store::schedule::columnList()).
+ScheduleEntry entryOfRow(const store::Statement& row);
 
 } // namespace report

@@ -100,4 +100,9 @@ qint64 Statement::columnInt64(int index) const {
     return sqlite3_column_int64(stmt_, index);
 }
 
+QByteArrayView Statement::columnUtf8(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(stmt_, index) : 0);
+}
+
 } // namespace store

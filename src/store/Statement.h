@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -29,6 +30,8 @@ public:
     QString columnName(int index) const;
     QVariant column(int index) const;
     qint64 columnInt64(int index) const;
+    // The column's text as SQLite holds it (UTF-8), without a copy: valid until the next step.
+    QByteArrayView columnUtf8(int index) const;
 
 private:
     sqlite3* db_;

@@ -1,0 +1,81 @@
+#include "CalendarExport.h"
+
+#include "common/LineBreaks.h"
+
+#include <cstdlib>
+#include <libical/ical.h>
+#include <memory>
+
+namespace report {
+
+namespace {
+
+struct ComponentFree {
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+QByteArray serialized(icalcomponent* component) {
+    char* text = icalcomponent_as_ical_string_r(component);
+    const QByteArray bytes(text);
+    std::free(text);
+    return bytes;
+}
+
+icaltimetype dayOf(const QDate& date) {
+    icaltimetype day = icaltime_null_date();
+    day.year = date.year();
+    day.month = date.month();
+    day.day = date.day();
+    return day;
+}
+
+// The calendar component without events, as libical writes it.
+QByteArray emptyCalendar() {
+    const Component calendar(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Mirte//ミルテ手帳//JA"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+    return serialized(calendar.get());
+}
+
+const QByteArray calendarEndLine = "END:VCALENDAR\r\n";
+
+} // namespace
+
+QByteArray calendarStart() {
+    const QByteArray whole = emptyCalendar();
+    return whole.left(whole.lastIndexOf(calendarEndLine));
+}
+
+QByteArray calendarEnd() {
+    return calendarEndLine;
+}
+
+QString calendarUid(qint64 id) {
+    return QStringLiteral("mirte-entry-%1").arg(id);
+}
+
+QByteArray calendarEvent(const ScheduleEntry& entry, const QDateTime& stamp) {
+    if (!entry.date.isValid())
+        return {};
+    const Component event(icalcomponent_new_vevent());
+    icalcomponent* e = event.get();
+    icalcomponent_add_property(e, icalproperty_new_uid(calendarUid(entry.id).toUtf8()));
+    icalcomponent_add_property(e,
+                               icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
+                                   stamp.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(e, icalproperty_new_dtstart(dayOf(entry.date)));
+    icalcomponent_add_property(e, icalproperty_new_dtend(dayOf(entry.date.addDays(1))));
+    icalcomponent_add_property(e, icalproperty_new_summary(entry.title.toUtf8()));
+    // libical writes each line break of the text as the escape "\n".
+    if (!entry.text.isEmpty())
+        icalcomponent_add_property(
+            e, icalproperty_new_description(common::withLineFeeds(entry.text).toUtf8()));
+    for (const QString& key : {entry.key1, entry.key2})
+        if (!key.isEmpty())
+            icalcomponent_add_property(e, icalproperty_new_categories(key.toUtf8()));
+    return serialized(e);
+}
+
+} // namespace report

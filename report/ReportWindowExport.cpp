@@ -1,0 +1,71 @@
+// The report window's exports: the records the report shows, written to a file the user
+// chooses, on a thread of its own.
+#include "BackgroundWork.h"
+#include "ExportDialog.h"
+#include "ReportMessages.h"
+#include "ReportWindow.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace report {
+
+namespace {
+
+QString outcomeText(const ExportOutcome& outcome, const QString& path) {
+    QString text = QStringLiteral("%1件の予定を書き出しました。\n『").arg(outcome.exported) + path +
+                   QStringLiteral("』");
+    if (outcome.leftOut > 0)
+        text += QStringLiteral("\n日付のない予定%1件は、iCalendarには書き出せないため除きました。")
+                    .arg(outcome.leftOut);
+    if (outcome.unencodable)
+        text += QStringLiteral("\nShift_JIS（CP932）にない文字は「?」にしました。");
+    return text;
+}
+
+} // namespace
+
+void ReportWindow::buildExportCommands() {
+    auto* menu = new QMenu(this);
+    menu->addAction(QStringLiteral("CSV形式..."), this, [this] { exportShown(ExportFormat::Csv); });
+    menu->addAction(QStringLiteral("iCalendar形式..."), this,
+                    [this] { exportShown(ExportFormat::Calendar); });
+    menu->addAction(QStringLiteral("テキスト形式..."), this,
+                    [this] { exportShown(ExportFormat::Text); });
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("exportButton"));
+    button->setText(QStringLiteral("書き出し"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    findChild<QToolBar*>(QStringLiteral("searchBar"))->addWidget(button);
+}
+
+void ReportWindow::exportShown(ExportFormat format) {
+    if (work_->busy())
+        return;
+    const std::optional<ExportChoice> choice = askExportFile(this, format);
+    if (!choice)
+        return;
+    auto outcome = std::make_shared<ExportOutcome>();
+    work_->start(
+        QStringLiteral("書き出し中…"),
+        [entries = shown_, choice = *choice, outcome](WorkProgress& progress) {
+            *outcome = exportEntries(entries, choice.path, choice.options, &progress);
+        },
+        [this, path = choice->path, outcome] {
+            if (outcome->cancelled)
+                statusBar()->showMessage(QStringLiteral("書き出しを中止しました。"));
+            else if (outcome->written)
+                QMessageBox::information(this, QStringLiteral("ミルテ手帳 印刷"),
+                                         outcomeText(*outcome, path));
+            else
+                warn(this, QStringLiteral(
+                               "ファイルを書き出せませんでした。ファイルは作られていません。\n『") +
+                               path + QStringLiteral("』\n") + outcome->error);
+        });
+}
+
+} // namespace report

@@ -1,0 +1,34 @@
+#include "TextExport.h"
+
+#include "common/LineBreaks.h"
+#include "store/Dates.h"
+
+namespace report {
+
+namespace {
+
+const QString lineEnd = QStringLiteral("\r\n");
+
+QString orDash(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("－") : text;
+}
+
+} // namespace
+
+QString textBlock(const ScheduleEntry& entry) {
+    QString block;
+    block +=
+        (entry.date.isValid() ? store::dates::longText(entry.date) : QStringLiteral("日付なし")) +
+        lineEnd;
+    block += QStringLiteral("タイトル：") + orDash(entry.title) + lineEnd;
+    block += QStringLiteral("検索キー１：") + orDash(entry.key1) +
+             QStringLiteral("　検索キー２：") + orDash(entry.key2) + lineEnd;
+    block += (entry.text.isEmpty()
+                  ? QStringLiteral("（本文なし）")
+                  : common::withLineFeeds(entry.text).replace(QLatin1Char('\n'), lineEnd)) +
+             lineEnd;
+    block += QStringLiteral("────────────────────") + lineEnd;
+    return block;
+}
+
+} // namespace report

@@ -1,0 +1,247 @@
+// The report window's search and exports, driven as a user would: words typed into the search
+// box, the list of what was found with the words marked, a row chosen to see its record in the
+// preview, a search stopped with 中止, and exports through the save dialog (with its note that
+// the file is not encrypted) read back from the files they wrote.
+#include "AppDirFixture.h"
+#include "BackgroundWork.h"
+#include "ExportDialog.h"
+#include "ReportWindow.h"
+#include "SearchResults.h"
+#include "StoreFixtures.h"
+#include "Typing.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+const QString password = QStringLiteral("窓の鍵");
+
+// Handles the next modal window of type W as soon as it opens, from inside its event loop.
+template <typename W> void whenModalOpens(std::function<void(W*)> handle) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
+        if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            handle(window);
+        }
+    });
+    timer->start();
+}
+
+// Types `path` into the save dialog's file name field and presses Enter.
+void saveAs(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+void search(report::ReportWindow& window, const QString& words) {
+    window.searchBox()->clear();
+    fixtures::typeText(window.searchBox(), words);
+    QTest::keyClick(window.searchBox(), Qt::Key_Return);
+    QTRY_VERIFY(!window.work()->busy());
+}
+
+QStringList listedTitles(const report::ReportWindow& window) {
+    QStringList titles;
+    const QAbstractItemModel* model = window.resultsList()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles.append(model->index(row, report::SearchResultsModel::TitleColumn).data().toString());
+    return titles;
+}
+
+} // namespace
+
+class TestReportWindowSearch : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString path_;
+
+private slots:
+    void initTestCase() {
+        path_ = dir_.filePath(QStringLiteral("KDATA.mdb"));
+        fixtures::createDatabase(path_, password);
+        fixtures::insertRecords(
+            path_, password,
+            {{QDate(2026, 3, 1), "歯医者", "通院", "",
+              "午後三時、駅前の歯医者。\r\n保険証を忘れない"},
+             {QDate(2026, 3, 2), "車検", "ＴＯＹＯＴＡ", "整備", "ﾃﾞｨｰﾗｰで見積もり、保険も"},
+             {QDate(2026, 3, 3), "買い物", "", "", "牛乳、パン"},
+             {{}, "いつか", "", "", "駅前の本屋で保険の本"}});
+    }
+
+    void testTwoWordsAreFoundListedAndMarked() {
+        report::ReportWindow window(path_, password);
+        window.show();
+        QVERIFY(window.resultsList()->isHidden());
+
+        search(window, QStringLiteral("駅前　保険"));
+        QVERIFY(window.resultsList()->isVisible());
+        QCOMPARE(listedTitles(window), QStringList({"歯医者", "いつか"}));
+        const QModelIndex context =
+            window.resultsList()->model()->index(0, report::SearchResultsModel::ContextColumn);
+        QCOMPARE(context.data().toString(),
+                 QStringLiteral("午後三時、駅前の歯医者。 保険証を忘れない"));
+        const QString html = context.data(report::SearchResultsModel::highlightRole).toString();
+        QVERIFY(html.contains(QStringLiteral(">駅前</span>")));
+        QVERIFY(html.contains(QStringLiteral(">保険</span>証")));
+
+        // The preview shows the records found, and only those.
+        const QString report = window.report()->toPlainText();
+        QVERIFY(report.contains(QStringLiteral("検索：駅前　保険")));
+        QVERIFY(report.contains(QStringLiteral("いつか")));
+        QVERIFY(!report.contains(QStringLiteral("車検")));
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("2件")));
+
+        // Full-width words find half-width text; an empty box shows every record again.
+        search(window, QStringLiteral("toyota ディーラー"));
+        QCOMPARE(listedTitles(window), QStringList({"車検"}));
+        search(window, QString());
+        QVERIFY(window.resultsList()->isHidden());
+        QVERIFY(window.report()->toPlainText().contains(QStringLiteral("買い物")));
+    }
+
+    void testChoosingARowShowsThatRecord() {
+        report::ReportWindow window(path_, password);
+        window.show();
+        search(window, QStringLiteral("保険"));
+        QCOMPARE(listedTitles(window), QStringList({"歯医者", "車検", "いつか"}));
+        QTableView* list = window.resultsList();
+        const QRect row = list->visualRect(list->model()->index(1, 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QString report = window.report()->toPlainText();
+        QVERIFY(report.contains(QStringLiteral("車検")));
+        QVERIFY(!report.contains(QStringLiteral("歯医者")));
+        // Without a chosen row the preview shows everything found again.
+        list->clearSelection();
+        report = window.report()->toPlainText();
+        QVERIFY(report.contains(QStringLiteral("歯医者")) &&
+                report.contains(QStringLiteral("車検")));
+    }
+
+    void testSearchCanBeStopped() {
+        const QString path = dir_.filePath(QStringLiteral("stopped.mdb"));
+        fixtures::createDatabase(path, password);
+        // Opening an encrypted file takes the key's derivation: the click comes first, and the
+        // search stops before it reads a record.
+        fixtures::insertRecords(path, password, {{QDate(2026, 1, 1), "予定", "", "", "本文"}});
+
+        report::ReportWindow window(path, password);
+        window.show();
+        fixtures::typeText(window.searchBox(), QStringLiteral("本文"));
+        QTest::keyClick(window.searchBox(), Qt::Key_Return);
+        QVERIFY(window.work()->busy());
+        QVERIFY(window.work()->cancelButton()->isVisible());
+        QTest::mouseClick(window.work()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!window.work()->busy());
+        QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("検索を中止しました。"));
+        QVERIFY(window.resultsList()->isHidden());
+        QVERIFY(!window.work()->cancelButton()->isVisible());
+    }
+
+    void testExportThroughTheSaveDialog_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CSV") << "CSV形式..."
+                             << "一覧.csv" << 0 << QByteArray("\xEF\xBB\xBFID,")
+                             << "2件の予定を書き出しました。";
+        QTest::newRow("CSV in CP932")
+            << "CSV形式..."
+            << "一覧.csv" << 1
+            << QByteArray(QStringEncoder("windows-31j").encode(QStringLiteral("ID,日付,タイトル")))
+            << "2件の予定を書き出しました。";
+        QTest::newRow("iCalendar, the undated record left out")
+            << "iCalendar形式..."
+            << "予定.ics" << -1 << QByteArray("SUMMARY:歯医者")
+            << "1件の予定を書き出しました。\n『%1』\n"
+               "日付のない予定1件は、iCalendarには書き出せないため除きました。";
+        QTest::newRow("text") << "テキスト形式..."
+                              << "予定.txt" << -1 << QStringLiteral("タイトル：いつか").toUtf8()
+                              << "2件の予定を書き出しました。";
+    }
+    void testExportThroughTheSaveDialog() {
+        QFETCH(QString, command);
+        QFETCH(QString, fileName);
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, expected);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(fileName);
+        report::ReportWindow window(path_, password);
+        window.show();
+        search(window, QStringLiteral("駅前"));
+
+        bool noteShown = false;
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+            auto* note = dialog->findChild<QLabel*>(QStringLiteral("unencryptedNote"));
+            noteShown = note && note->isVisible() && note->text() == report::unencryptedNote();
+            if (encoding >= 0)
+                dialog->findChild<QComboBox*>(QStringLiteral("encoding"))
+                    ->setCurrentIndex(encoding);
+            saveAs(dialog, path);
+        });
+        QString shownMessage;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            shownMessage = box->text();
+            box->accept();
+        });
+        auto* exportButton = window.findChild<QToolButton*>(QStringLiteral("exportButton"));
+        QAction* action = nullptr;
+        for (QAction* a : exportButton->menu()->actions())
+            if (a->text() == command)
+                action = a;
+        QVERIFY(action);
+        action->trigger();
+        QTRY_VERIFY(!shownMessage.isEmpty());
+        QVERIFY(noteShown);
+        QVERIFY2(shownMessage.startsWith(message.contains("%1") ? message.arg(path) : message),
+                 qPrintable(shownMessage));
+        QVERIFY(fileBytes(path).contains(expected));
+    }
+
+    void testFailedExportSaysSoAndLeavesNoFile() {
+        report::ReportWindow window(path_, password);
+        window.show();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("なし/一覧.csv"));
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) { saveAs(dialog, path); });
+        QString shownMessage;
+        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+            shownMessage = box->text();
+            box->accept();
+        });
+        window.findChild<QToolButton*>(QStringLiteral("exportButton"))
+            ->menu()
+            ->actions()[0]
+            ->trigger();
+        QTRY_VERIFY(!shownMessage.isEmpty());
+        QVERIFY2(
+            shownMessage.startsWith(
+                QStringLiteral("ファイルを書き出せませんでした。ファイルは作られていません。\n『") +
+                path),
+            qPrintable(shownMessage));
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestReportWindowSearch)
+#include "test_report_window_search.moc"
