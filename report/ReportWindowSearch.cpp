@@ -67,7 +67,7 @@ void ReportWindow::startSearch(const std::optional<DayRange>& days) {
     const QList<QByteArray> words = searchWords(typed);
     struct Outcome {
         std::optional<QVector<ScheduleEntry>> found;
-        QString error;
+        std::optional<store::StoreError> error;
     };
     auto outcome = std::make_shared<Outcome>();
     work_->start(
@@ -76,12 +76,12 @@ void ReportWindow::startSearch(const std::optional<DayRange>& days) {
             try {
                 outcome->found = searchEntries(path, password, words, days, &progress);
             } catch (const store::StoreError& error) {
-                outcome->error = error.message();
+                outcome->error = error;
             }
         },
         [this, typed, words, days, outcome] {
-            if (!outcome->error.isEmpty()) {
-                warn(this, cannotReadText(databasePath_, outcome->error));
+            if (outcome->error) {
+                warn(this, cannotReadText(databasePath_, *outcome->error));
                 return;
             }
             if (!outcome->found) {
