@@ -48,7 +48,8 @@ ReportWindow::ReportWindow(QString databasePath, QString password)
     buildExportCommands();
 
     rebuild();
-    resize(900, 760);
+    // Wide enough for the whole tool bar, the range, the zoom and the print commands in one row.
+    resize(qMax(900, sizeHint().width()), 760);
 }
 
 ReportWindow::~ReportWindow() = default;
