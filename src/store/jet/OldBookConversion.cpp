@@ -121,11 +121,10 @@ void keepOriginal(const QString& original, const QString& kept) {
     if (::link(nativePath(original).constData(), nativePath(kept).constData()) == 0)
         return;
     const QString partial = kept + convertingSuffix;
-    QFile::remove(partial);
-    if (!QFile::copy(original, partial))
-        throw StoreError(QStringLiteral("元のファイルを残せません: ") + kept);
-    files::syncPath(partial);
-    if (::rename(nativePath(partial).constData(), nativePath(kept).constData()) != 0) {
+    try {
+        files::copyFileDurably(original, partial);
+        files::renameDurably(partial, kept);
+    } catch (const StoreError&) {
         QFile::remove(partial);
         throw StoreError(QStringLiteral("元のファイルを残せません: ") + kept);
     }
