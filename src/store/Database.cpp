@@ -9,7 +9,6 @@
 #include <QRandomGenerator>
 #include <map>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace store {
 
@@ -49,14 +48,6 @@ void keepIdle(const std::shared_ptr<Database>& db) {
         closesWithTheApplication = true;
     }
     idleHandle() = db;
-}
-
-// Which file a path names now: a file renamed over the old one is another file.
-std::pair<quint64, quint64> fileIdentity(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return {0, 0};
-    return {quint64(info.st_dev), quint64(info.st_ino)};
 }
 
 const QString leftoverMarker = QStringLiteral(".newkey-");
@@ -131,7 +122,7 @@ std::shared_ptr<Database> Database::openShared(const QString& path, const QStrin
     const auto key = std::make_pair(QFileInfo(path).canonicalFilePath(), password);
     if (!key.first.isEmpty()) {
         std::shared_ptr<Database> existing = sharedHandles()[key].lock();
-        if (existing && existing->identity_ == fileIdentity(path)) {
+        if (existing && existing->identity_ == files::identity(path)) {
             keepIdle(existing);
             return existing;
         }
@@ -208,7 +199,7 @@ void Database::connect() {
         db_ = nullptr;
         throw;
     }
-    identity_ = fileIdentity(path_);
+    identity_ = files::identity(path_);
     ++use.handles;
     use.exclusive = mode_.exclusive;
 }

@@ -117,6 +117,13 @@ QString resolved(const QString& path) {
     return info.filePath();
 }
 
+std::pair<quint64, quint64> identity(const QString& path) {
+    struct stat info {};
+    if (::stat(native(path).constData(), &info) != 0)
+        return {0, 0};
+    return {quint64(info.st_dev), quint64(info.st_ino)};
+}
+
 void renameDurably(const QString& from, const QString& to) {
     if (::rename(native(from).constData(), native(to).constData()) != 0)
         throw StoreError(QStringLiteral("ファイルを置き換えられません: ") + to);

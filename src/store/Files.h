@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <utility>
 
 // File operations that must survive a power cut or a killed process: files made new and
 // exclusive, copies forced to disk, renames made durable by syncing their folder.
@@ -27,6 +28,10 @@ void copyFileDurably(const QString& source, const QString& target);
 // The file a path names in the end: the target of a symbolic link (however deep), else the
 // path itself, also when nothing is there yet.
 QString resolved(const QString& path);
+
+// Which file a path names now, as device and inode: a file renamed over the old one is another
+// file. {0, 0} when nothing can be found there.
+std::pair<quint64, quint64> identity(const QString& path);
 
 // Renames `from` over `to` and syncs the folder of `to`. Throws StoreError when it cannot.
 void renameDurably(const QString& from, const QString& to);

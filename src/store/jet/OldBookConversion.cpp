@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace store::jet {
@@ -106,11 +105,8 @@ void writeVerifiedFile(const QString& tempPath, const OldBook& book, const QStri
 }
 
 bool sameFile(const QString& a, const QString& b) {
-    struct stat left {};
-    struct stat right {};
-    return ::stat(nativePath(a).constData(), &left) == 0 &&
-           ::stat(nativePath(b).constData(), &right) == 0 && left.st_dev == right.st_dev &&
-           left.st_ino == right.st_ino;
+    const auto identity = files::identity(a);
+    return identity != std::pair<quint64, quint64>{0, 0} && identity == files::identity(b);
 }
 
 // A second name for the original file, made without copying; where the file system has no
