@@ -61,16 +61,19 @@ bool runAll(const Options& options) {
                 if (!options.reportOnly) {
                     auto raw = store::Database::open(path, password);
                     WindowOperations windows(path, password, options.runs);
-                    windows.measureStartup(table);
+                    if (!options.windowsOnly)
+                        windows.measureStartup(table);
                     windows.measureBrowsing(table, *raw);
                     windows.measureEntry(table, *raw);
                     bytesPerEntry = windows.bytesPerListedEntry();
                 }
-                ReportOperations report(path, password, options.runs);
-                report.measureSearch(table);
-                // Exports of up to 100,000 records: a million would be 3.5 GB per format.
-                if (size <= 100000)
-                    report.measureExport(table, QFileInfo(path).path());
+                if (!options.windowsOnly) {
+                    ReportOperations report(path, password, options.runs);
+                    report.measureSearch(table);
+                    // Exports of up to 100,000 records: a million would be 3.5 GB per format.
+                    if (size <= 100000)
+                        report.measureExport(table, QFileInfo(path).path());
+                }
                 table.print(peakResidentBytes(), bytesPerEntry);
                 table.appendCsv(csv, peakResidentBytes(), bytesPerEntry);
                 csv.flush();

@@ -12,6 +12,8 @@ struct Options {
     QString csvPath;
     // Only the report program's search and exports, not the program's windows.
     bool reportOnly = false;
+    // Only the browse and entry windows: no start-up, no report program.
+    bool windowsOnly = false;
 };
 
 // One line of a table: the median cost through the program and of the raw baseline.

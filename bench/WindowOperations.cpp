@@ -55,8 +55,9 @@ void click(QAbstractButton* button) {
     QApplication::processEvents();
 }
 
-// The raw baseline of a record query: its IDs stepped to the end, as SQLite runs them.
-double rawKeysetMs(store::Database& db, const store::Query& query) {
+// A record query's IDs stepped to the end as SQLite runs them, without reading them: the cost
+// of the query alone, printed beside the baseline that reads them.
+double steppedOnlyMs(store::Database& db, const store::Query& query) {
     const QString sql = *store::dialect::keysetQuery(store::dialect::toSqlite(query.text));
     return timeMs([&] {
         store::Statement statement = db.prepare(sql);
@@ -83,6 +84,19 @@ qint64 lastId(store::Database& db) {
 }
 
 } // namespace
+
+// The raw baseline of a record query: its IDs stepped to the end as SQLite runs them and each
+// read into a vector whose memory is already there, the least any client of the query does.
+double WindowOperations::rawKeysetMs(store::Database& db, const store::Query& query) {
+    const QString sql = *store::dialect::keysetQuery(store::dialect::toSqlite(query.text));
+    return timeMs([&] {
+        rawIds_.clear();
+        store::Statement statement = db.prepare(sql);
+        statement.bindAll(query.values);
+        while (statement.step())
+            rawIds_.push_back(statement.columnInt64(0));
+    });
+}
 
 WindowOperations::WindowOperations(const QString& databasePath, const QString& password, int runs)
     : databasePath_(databasePath), password_(password), runs_(qMax(1, runs)) {
@@ -164,15 +178,20 @@ void WindowOperations::measureBrowsing(Table& table, store::Database& raw) {
     table.add(QStringLiteral("一覧画面を開く（今日）"), load, loadRaw);
     S_PRN* browse = ui::loadedWindow<S_PRN>();
 
-    QVector<double> all, allRaw;
+    QVector<double> all, allRaw, allStepped;
+    // The baseline's own connection and vector reach their size first: the memory measured
+    // below is the program's.
+    rawKeysetMs(raw, store::BROWSE_ALL_SQL());
     const qint64 before = residentBytes();
     for (int run = 0; run < runs_; ++run) {
         all.append(timeMs([&] { click(browse->Command5); }));
         allRaw.append(rawKeysetMs(raw, store::BROWSE_ALL_SQL()));
+        allStepped.append(steppedOnlyMs(raw, store::BROWSE_ALL_SQL()));
     }
     const int listed = browse->Data1->rowCount();
     bytesPerEntry_ = listed > 0 ? double(residentBytes() - before) / listed : 0;
     table.add(QStringLiteral("全データ表示"), all, allRaw);
+    table.add(QStringLiteral("（生の照会、IDを読まずに）"), allStepped);
 
     // Scrolling the whole list page by page, each page drawn at once.
     QScrollBar* bar = browse->DBGrid1->verticalScrollBar();

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+#include <vector>
 
 namespace store {
 class Database;
-}
+struct Query;
+} // namespace store
 
 namespace bench {
 
@@ -30,11 +33,14 @@ public:
 
 private:
     void restoreGlobals();
+    double rawKeysetMs(store::Database& db, const store::Query& query);
 
     QString databasePath_;
     QString password_;
     int runs_;
     double bytesPerEntry_ = 0;
+    // The IDs the raw baseline reads, kept between its runs.
+    std::vector<qint64> rawIds_;
 };
 
 } // namespace bench

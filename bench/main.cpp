@@ -1,7 +1,7 @@
 // Measures the program against raw SQLite/SQLCipher on schedule books of 1,000 to 1,000,000
 // records, plain and encrypted, and prints one table per size and kind (and a CSV file).
 //   mirte_bench [--sizes 1000,100000,1000000] [--runs 5] [--work DIR] [--csv FILE] [--smoke]
-//               [--report-only]
+//               [--report-only | --windows-only]
 //   mirte_bench --plot FILE.csv FILE.png
 //   mirte_bench --import-old JET-FILE [--runs 5] [--work DIR]
 #include "BenchRun.h"
@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         {"csv", "Where the figures go as CSV.", "file", "bench-results.csv"},
         {"smoke", "A quick run over a few hundred records (for the test suite)."},
         {"report-only", "Only the report program's word search and exports."},
+        {"windows-only", "Only the browse and entry windows (no start-up, no report program)."},
         {"plot", "Draws FILE.csv as the PNG given as second argument and exits."},
         {"import-old", "Times the conversion of an old Jet schedule book beside mdb-export.",
          "file"},
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     QTemporaryDir smokeDir;
     options.workDir = parser.value("work");
     options.reportOnly = parser.isSet("report-only");
+    options.windowsOnly = parser.isSet("windows-only");
     if (parser.isSet("smoke")) {
         options.sizes = {300};
         options.runs = 1;
