@@ -121,6 +121,8 @@ void WindowOperations::restoreGlobals() {
     KAKUDAI_PATH = APP_PATH + QStringLiteral("/KAKUDAI.DAT");
     DB_PAS = password_;
     EDIT_ID = 0;
+    // Each start asks for the password afresh, as in a new process.
+    PAS_RESULT = 0;
 }
 
 void WindowOperations::measureStartup(Table& table) {
@@ -133,15 +135,22 @@ void WindowOperations::measureStartup(Table& table) {
         // one is not copied again).
         store::files::setModifiedNs(databasePath_, QDateTime::currentMSecsSinceEpoch() * 1000000);
         // The password is given as soon as the prompt asks, so that start-up checks the copy
-        // it took with it, as it does for the user.
-        QTimer::singleShot(0, [this] {
+        // it took with it, as it does for the user. The prompt may come only after events ran
+        // during the copy, so the answer waits for it.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [this, &answer] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (auto* prompt = qobject_cast<DB_PASWARD*>(window)) {
+                auto* prompt = qobject_cast<DB_PASWARD*>(window);
+                if (prompt && prompt->isVisible()) {
+                    answer.stop();
                     prompt->Text1->setText(password_);
                     prompt->Command1->click();
+                    return;
                 }
             }
         });
+        if (!password_.isEmpty())
+            answer.start(1);
         program.append(timeMs([&] {
             if (Main(executable) != StartResult::Running)
                 throw std::runtime_error("start-up failed");
