@@ -31,12 +31,6 @@ Keyset& Keyset::operator=(Keyset&& other) noexcept {
     return *this;
 }
 
-void Keyset::append(qint64 id) {
-    if (size_ == capacity_)
-        grow();
-    ids_[size_++] = id;
-}
-
 void Keyset::erase(size_t position) {
     std::copy(ids_ + position + 1, ids_ + size_, ids_ + position);
     --size_;

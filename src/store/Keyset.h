@@ -17,7 +17,12 @@ public:
     Keyset(const Keyset&) = delete;
     Keyset& operator=(const Keyset&) = delete;
 
-    void append(qint64 id);
+    // Inline: a listing appends up to a million IDs in a row.
+    void append(qint64 id) {
+        if (size_ == capacity_)
+            grow();
+        ids_[size_++] = id;
+    }
     void erase(size_t position);
     void clear();
     // Empties the keyset but keeps its memory for the IDs appended next.
