@@ -63,9 +63,13 @@ void AppDirFixture::resetGlobals() {
 }
 
 void AppDirFixture::closeAllWindows() {
+    // Only the windows without an owner: a combo box's drop-down is a top-level widget too, and
+    // deleting it behind its combo box leaves the combo box pointing at nothing.
     QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        windows.append(w);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            windows.append(w);
+    }
     for (const QPointer<QWidget>& w : windows)
         delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
