@@ -55,14 +55,19 @@ void click(QAbstractButton* button) {
     QApplication::processEvents();
 }
 
-// A record query's IDs stepped to the end as SQLite runs them, without reading them: the cost
-// of the query alone, printed beside the baseline that reads them.
-double steppedOnlyMs(store::Database& db, const store::Query& query) {
+// A record query's IDs stepped to the end as SQLite runs them, each read into `ids` when
+// given; without it, the cost of the query alone.
+double stepKeysetMs(store::Database& db, const store::Query& query,
+                    std::vector<qint64>* ids = nullptr) {
     const QString sql = *store::dialect::keysetQuery(store::dialect::toSqlite(query.text));
     return timeMs([&] {
+        if (ids)
+            ids->clear();
         store::Statement statement = db.prepare(sql);
         statement.bindAll(query.values);
         while (statement.step()) {
+            if (ids)
+                ids->push_back(statement.columnInt64(0));
         }
     });
 }
@@ -85,17 +90,10 @@ qint64 lastId(store::Database& db) {
 
 } // namespace
 
-// The raw baseline of a record query: its IDs stepped to the end as SQLite runs them and each
-// read into a vector whose memory is already there, the least any client of the query does.
+// The raw baseline of a record query: its IDs stepped to the end and each read into a vector
+// whose memory is already there, the least any client of the query does.
 double WindowOperations::rawKeysetMs(store::Database& db, const store::Query& query) {
-    const QString sql = *store::dialect::keysetQuery(store::dialect::toSqlite(query.text));
-    return timeMs([&] {
-        rawIds_.clear();
-        store::Statement statement = db.prepare(sql);
-        statement.bindAll(query.values);
-        while (statement.step())
-            rawIds_.push_back(statement.columnInt64(0));
-    });
+    return stepKeysetMs(db, query, &rawIds_);
 }
 
 WindowOperations::WindowOperations(const QString& databasePath, const QString& password, int runs)
@@ -195,7 +193,7 @@ void WindowOperations::measureBrowsing(Table& table, store::Database& raw) {
     for (int run = 0; run < runs_; ++run) {
         all.append(timeMs([&] { click(browse->Command5); }));
         allRaw.append(rawKeysetMs(raw, store::BROWSE_ALL_SQL()));
-        allStepped.append(steppedOnlyMs(raw, store::BROWSE_ALL_SQL()));
+        allStepped.append(stepKeysetMs(raw, store::BROWSE_ALL_SQL()));
     }
     const int listed = browse->Data1->rowCount();
     bytesPerEntry_ = listed > 0 ? double(residentBytes() - before) / listed : 0;
