@@ -124,6 +124,10 @@ std::pair<quint64, quint64> identity(const QString& path) {
     return {quint64(info.st_dev), quint64(info.st_ino)};
 }
 
+bool hardLink(const QString& from, const QString& to) {
+    return ::link(native(from).constData(), native(to).constData()) == 0;
+}
+
 void renameDurably(const QString& from, const QString& to) {
     if (::rename(native(from).constData(), native(to).constData()) != 0)
         throw StoreError(QStringLiteral("ファイルを置き換えられません: ") + to);

@@ -33,6 +33,10 @@ QString resolved(const QString& path);
 // file. {0, 0} when nothing can be found there.
 std::pair<quint64, quint64> identity(const QString& path);
 
+// Gives the file `from` the second name `to` without copying. False where the file system has
+// no hard links, and when anything is at `to` already: a link never replaces a file.
+bool hardLink(const QString& from, const QString& to);
+
 // Renames `from` over `to` and syncs the folder of `to`. Throws StoreError when it cannot.
 void renameDurably(const QString& from, const QString& to);
 

@@ -9,18 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
 namespace store::jet {
 
 namespace {
 
 const QString convertingSuffix = QStringLiteral(".converting");
-
-QByteArray nativePath(const QString& path) {
-    return QFile::encodeName(path);
-}
 
 QVariant textOrNull(const QString& text) {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -114,7 +108,7 @@ bool sameFile(const QString& a, const QString& b) {
 void keepOriginal(const QString& original, const QString& kept) {
     if (sameFile(original, kept))
         return;
-    if (::link(nativePath(original).constData(), nativePath(kept).constData()) == 0)
+    if (files::hardLink(original, kept))
         return;
     const QString partial = kept + convertingSuffix;
     try {
@@ -161,11 +155,15 @@ QString replaceOldBook(const QString& databasePath, const OldBook& book, const Q
         throw;
     }
     // The one step that switches: before it the old file has the name, after it the new one.
-    if (::rename(nativePath(tempPath).constData(), nativePath(databasePath).constData()) != 0) {
+    try {
+        files::renameDurably(tempPath, databasePath);
+    } catch (const StoreError&) {
+        // Renamed but not synced: the new file has the name, and that failure stands as it is.
+        if (!QFileInfo::exists(tempPath))
+            throw;
         QFile::remove(tempPath);
         throw StoreError(QStringLiteral("変換したファイルを置けません。"));
     }
-    files::syncPath(QFileInfo(databasePath).absolutePath());
     return kept;
 }
 
@@ -175,8 +173,7 @@ void installConvertedBook(const QString& targetPath, const OldBook& book, const 
     const QString tempPath = targetPath + convertingSuffix;
     writeVerifiedFile(tempPath, book, password);
     // A hard link never replaces a file that appeared meanwhile.
-    const bool placed =
-        ::link(nativePath(tempPath).constData(), nativePath(targetPath).constData()) == 0;
+    const bool placed = files::hardLink(tempPath, targetPath);
     QFile::remove(tempPath);
     if (!placed)
         throw StoreError(QStringLiteral("変換したファイルを置けません: ") + targetPath);
