@@ -1,5 +1,7 @@
 #include "store/Dates.h"
 
+#include "store/Holidays.h"
+
 #include <QRegularExpression>
 #include <array>
 
@@ -83,8 +85,18 @@ QString longText(const QDate& day) {
         .arg(day.day());
 }
 
+// The long form with the weekday and what follows it in the brackets.
+static QString longTextWithNote(const QDate& day, const QString& note) {
+    return longText(day) + QStringLiteral("（") + weekdayName(day) + note + QStringLiteral("）");
+}
+
 QString longTextWithWeekday(const QDate& day) {
-    return longText(day) + QStringLiteral("（") + weekdayName(day) + QStringLiteral("）");
+    return longTextWithNote(day, {});
+}
+
+QString longTextWithHoliday(const QDate& day) {
+    const QString holiday = holidays::name(day);
+    return longTextWithNote(day, holiday.isEmpty() ? QString() : QStringLiteral("・") + holiday);
 }
 
 QString isoText(const QDate& day) {

@@ -15,6 +15,9 @@ QString shortText(const QDate& day);
 QString longText(const QDate& day);
 // The long form with the day of the week: 2026年12月13日（日）.
 QString longTextWithWeekday(const QDate& day);
+// The long form with the day of the week and, on a public holiday, the holiday's name:
+// 2026年5月4日（月・みどりの日）, and 2026年5月9日（土） on other days.
+QString longTextWithHoliday(const QDate& day);
 // The form the table stores: 1999-11-27.
 QString isoText(const QDate& day);
 
