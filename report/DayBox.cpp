@@ -1,6 +1,9 @@
 #include "DayBox.h"
 
+#include "store/Database.h"
 #include "store/Dates.h"
+#include "store/ScheduleTable.h"
+#include "ui/MonthMarks.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -8,7 +11,8 @@
 
 namespace report {
 
-DayBox::DayBox(const QDate& day, QWidget* parent) : QLineEdit(parent) {
+DayBox::DayBox(const QDate& day, BookOpener openBook, QWidget* parent)
+    : QLineEdit(parent), openBook_(std::move(openBook)) {
     setDay(day);
     QAction* pick =
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
@@ -35,6 +39,13 @@ void DayBox::showCalendar() {
     calendar->setWindowFlags(Qt::Popup);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
     calendar->setSelectedDate(day().value_or(QDate::currentDate()));
+    // The book opens at the first month shown and closes with the calendar.
+    auto book = std::make_shared<std::unique_ptr<store::Database>>();
+    new ui::MonthMarks(calendar, [this, book](const QDate& first, const QDate& last) {
+        if (!*book)
+            *book = openBook_();
+        return store::schedule::daysWithEntries(**book, first, last);
+    });
     connect(calendar, &QCalendarWidget::clicked, this, [this, calendar](const QDate& picked) {
         setDay(picked);
         calendar->close();

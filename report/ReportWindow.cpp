@@ -5,6 +5,7 @@
 #include "ReportMessages.h"
 #include "ScheduleReport.h"
 #include "WordSearch.h"
+#include "store/Database.h"
 #include "store/StoreError.h"
 
 #include <QButtonGroup>
@@ -33,8 +34,9 @@ ReportWindow::ReportWindow(QString databasePath, QString password)
     const QDate today = QDate::currentDate();
     allDays_ = new QRadioButton(QStringLiteral("すべての予定"), this);
     someDays_ = new QRadioButton(QStringLiteral("期間："), this);
-    firstDay_ = new DayBox(QDate(today.year(), today.month(), 1), this);
-    lastDay_ = new DayBox(QDate(today.year(), today.month(), today.daysInMonth()), this);
+    const DayBox::BookOpener openBook = [this] { return openReadOnly(databasePath_, password_); };
+    firstDay_ = new DayBox(QDate(today.year(), today.month(), 1), openBook, this);
+    lastDay_ = new DayBox(QDate(today.year(), today.month(), today.daysInMonth()), openBook, this);
     allDays_->setChecked(true);
     auto* range = new QButtonGroup(this);
     range->addButton(allDays_);

@@ -25,11 +25,15 @@ store::Statement prepareOrRefuse(store::Database& db, const QString& sql) {
 
 } // namespace
 
-QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
-                                   const std::optional<DayRange>& days) {
+std::unique_ptr<store::Database> openReadOnly(const QString& path, const QString& password) {
     store::OpenMode mode;
     mode.readOnly = true;
-    const auto db = store::Database::open(path, password, mode);
+    return store::Database::open(path, password, mode);
+}
+
+QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
+                                   const std::optional<DayRange>& days) {
+    const auto db = openReadOnly(path, password);
     store::Statement query =
         prepareOrRefuse(*db, selectAll + (days ? inRange : QString()) + inDateOrder);
     if (days) {

@@ -3,11 +3,13 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 namespace store {
+class Database;
 class Statement;
-}
+} // namespace store
 
 namespace report {
 
@@ -26,6 +28,10 @@ struct DayRange {
     QDate first;
     QDate last;
 };
+
+// Opens the database file `path` read-only with `password`. Throws store::StoreError when it
+// cannot.
+std::unique_ptr<store::Database> openReadOnly(const QString& path, const QString& password);
 
 // Reads the records of the database file `path`, opened read-only with `password`: those
 // dated within `days`, or all of them (undated ones too) when no range is given. In date

@@ -1,5 +1,6 @@
 #include "ScheduleReport.h"
 
+#include "DayHeading.h"
 #include "ReportPages.h"
 #include "common/LineBreaks.h"
 #include "store/Dates.h"
@@ -37,7 +38,7 @@ QFont reportFont(qreal pointSize = 10, bool bold = false) {
 }
 
 QString dayText(const QDate& date) {
-    return date.isValid() ? store::dates::longTextWithWeekday(date) : QStringLiteral("日付なし");
+    return dayHeading(date);
 }
 
 QString orDash(const QString& text) {
@@ -138,8 +139,9 @@ void insertEntry(QTextCursor& cursor, const ScheduleEntry& entry) {
 
     cursor = frame->lastCursorPosition();
     cursor.setCharFormat(plain);
-    cursor.insertText(
-        entry.text.isEmpty() ? QStringLiteral("（本文なし）") : common::withLineFeeds(entry.text), plain);
+    cursor.insertText(entry.text.isEmpty() ? QStringLiteral("（本文なし）")
+                                           : common::withLineFeeds(entry.text),
+                      plain);
     // The block a frame leaves behind it keeps only a hair of space between two entries.
     cursor = cursor.document()->rootFrame()->lastCursorPosition();
     cursor.setBlockCharFormat(textFormat(1));

@@ -1,7 +1,7 @@
 #include "TextExport.h"
 
+#include "DayHeading.h"
 #include "common/LineBreaks.h"
-#include "store/Dates.h"
 
 namespace report {
 
@@ -17,9 +17,7 @@ QString orDash(const QString& text) {
 
 QString textBlock(const ScheduleEntry& entry) {
     QString block;
-    block +=
-        (entry.date.isValid() ? store::dates::longText(entry.date) : QStringLiteral("日付なし")) +
-        lineEnd;
+    block += dayHeading(entry.date) + lineEnd;
     block += QStringLiteral("タイトル：") + orDash(entry.title) + lineEnd;
     block += QStringLiteral("検索キー１：") + orDash(entry.key1) +
              QStringLiteral("　検索キー２：") + orDash(entry.key2) + lineEnd;

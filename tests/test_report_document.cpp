@@ -6,6 +6,7 @@
 #include "ScheduleEntries.h"
 #include "ScheduleReport.h"
 #include "StoreFixtures.h"
+#include "TextExport.h"
 #include "common/ReportHandover.h"
 #include "store/StoreError.h"
 
@@ -128,6 +129,22 @@ private slots:
         QVERIFY(empty->toPlainText().contains(
             QStringLiteral("2027年1月1日（金）～2027年1月31日（日）")));
         QVERIFY(empty->toPlainText().contains(QStringLiteral("該当する予定はありません。")));
+    }
+
+    // A day's heading names its holiday, alike on the report's page and in the text export.
+    void testDayHeadingsNameTheHolidays() {
+        const QVector<report::ScheduleEntry> entries = {
+            {1, QDate(2026, 5, 4), "墓参り", "", "", ""},
+            {2, QDate(2026, 5, 9), "買い物", "", "", ""},
+        };
+        const QString page =
+            report::buildReport(entries, report::rangeText(std::nullopt))->toPlainText();
+        const QStringList headings = {QStringLiteral("2026年5月4日（月・みどりの日）"),
+                                      QStringLiteral("2026年5月9日（土）")};
+        for (int i = 0; i < entries.size(); ++i) {
+            QVERIFY2(page.contains(headings[i]), qPrintable(headings[i]));
+            QVERIFY(report::textBlock(entries[i]).startsWith(headings[i] + QStringLiteral("\r\n")));
+        }
     }
 
     void testReportAsPdf() {

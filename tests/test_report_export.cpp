@@ -211,11 +211,11 @@ private slots:
         const QString text = QString::fromUtf8(fileBytes(path));
         const QStringList blocks = text.split(QStringLiteral("────────────────────\r\n"));
         QCOMPARE(blocks.size(), 5);
-        QCOMPARE(blocks[0], QStringLiteral("2026年3月1日\r\nタイトル：会議, 第2回\r\n"
+        QCOMPARE(blocks[0], QStringLiteral("2026年3月1日（日）\r\nタイトル：会議, 第2回\r\n"
                                            "検索キー１：営業　検索キー２：東京\r\n"
                                            "一行目\r\n二行目「\"引用\"」\r\n"));
         QVERIFY(blocks[1].startsWith(QStringLiteral("日付なし\r\n")));
-        QCOMPARE(blocks[3], QStringLiteral("2026年3月2日\r\nタイトル：－\r\n"
+        QCOMPARE(blocks[3], QStringLiteral("2026年3月2日（月）\r\nタイトル：－\r\n"
                                            "検索キー１：－　検索キー２：－\r\n（本文なし）\r\n"));
         QCOMPARE(blocks[4], QString());
     }

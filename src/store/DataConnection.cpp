@@ -178,6 +178,7 @@ void DataConnection::cursorUpdate() {
     if (position_ >= oldCount && !afterDelete_)
         position_ = rowCount();
     emit cursorReset();
+    emit recordsWritten();
 }
 
 void DataConnection::cursorDelete() {
@@ -197,6 +198,7 @@ void DataConnection::cursorDelete() {
     for (BoundField* field : fields_)
         field->clearChanged();
     emit cursorReset();
+    emit recordsWritten();
 }
 
 QVariant DataConnection::cursorField(int index) const {
@@ -528,6 +530,7 @@ void DataConnection::writeChangedFields(qint64 id) {
     rowCache_.erase(std::remove_if(rowCache_.begin(), rowCache_.end(),
                                    [id](const auto& entry) { return entry.first == id; }),
                     rowCache_.end());
+    emit recordsWritten();
 }
 
 std::optional<QVariantList> DataConnection::fetchRecord(qint64 id) {

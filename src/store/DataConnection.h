@@ -101,6 +101,8 @@ signals:
     void cursorReset();
     // Another record became current, or none.
     void currentChanged();
+    // A record was added, deleted or changed in the table through this connection.
+    void recordsWritten();
 
 private:
     // The cursor's logic; RecordCursor passes its calls on to these.

@@ -1,6 +1,7 @@
 #include "store/ScheduleTable.h"
 
 #include "store/Database.h"
+#include "store/Dates.h"
 #include "store/StoreError.h"
 
 #include <QFile>
@@ -89,6 +90,19 @@ void addMissingIndexes(Database& db) {
         return;
     for (const char* index : CASE_FREE_INDEXES)
         db.exec(QString::fromUtf8(index));
+}
+
+QSet<QDate> daysWithEntries(Database& db, const QDate& first, const QDate& last) {
+    Statement days = db.prepare(QStringLiteral(
+        "WITH RECURSIVE 日 (day) AS (SELECT ?1 UNION ALL "
+        "SELECT date(day, '+1 day') FROM 日 WHERE day < ?2) "
+        "SELECT day FROM 日 WHERE EXISTS (SELECT 1 FROM スケジュール帳 WHERE 日付 = 日.day)"));
+    days.bind(1, dates::isoText(first));
+    days.bind(2, dates::isoText(last));
+    QSet<QDate> found;
+    while (days.step())
+        found.insert(QDate::fromString(days.column(0).toString(), Qt::ISODate));
+    return found;
 }
 
 } // namespace store::schedule

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,11 @@ constexpr int LAYOUT_VERSION = 1;
 // they are there; building them reads the whole table, once per file. A file without the
 // schedule table is left alone. Needs a writable handle.
 void addMissingIndexes(Database& db);
+
+// The days from `first` to `last`, both included, that hold at least one record. One query
+// that looks each day up in the day index, so that its cost follows the number of days and
+// not the number of records.
+QSet<QDate> daysWithEntries(Database& db, const QDate& first, const QDate& last);
 
 // Creates a new, plain database file at `path` holding the empty table and its indexes.
 // Refuses to touch a file that already exists.

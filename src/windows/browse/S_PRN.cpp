@@ -82,6 +82,7 @@ S_PRN::S_PRN() {
         [&] { refreshList(Data3, store::KEY1_LIST_SQL()); },
         [&] { refreshList(Data4, store::KEY2_LIST_SQL()); },
     });
+    calendarMarks_->refresh();
 }
 
 void S_PRN::buildControls() {
@@ -131,6 +132,7 @@ void S_PRN::buildControls() {
     Calendar1->setFont(msPGothic(8));
     ui::setUpMonthCalendar(Calendar1);
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    calendarMarks_ = new ui::MonthMarks(Calendar1, ui::entryDaysThrough(Data1));
     Text2->setVisible(false);
 }
 
@@ -190,6 +192,8 @@ void S_PRN::activated() {
                     box->setEditText(QString());
             }
         },
+        // The entry window may have written records since.
+        [&] { calendarMarks_->refresh(); },
         [&] {
             if (RELOAD_FLG == 1) {
                 RELOAD_FLG = 0;

@@ -3,6 +3,7 @@
 #include "store/DataConnection.h"
 #include "store/QueryCatalogue.h"
 #include "ui/BoundWidgets.h"
+#include "ui/MonthMarks.h"
 #include "ui/ProgramWindow.h"
 #include "windows/browse/ScheduleGrid.h"
 
@@ -74,4 +75,7 @@ private:
     void exit();
     void search();
     void sort(int column);
+
+    // The calendar's holidays and days with entries.
+    ui::MonthMarks* calendarMarks_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "ui/BoundWidgets.h"
 #include "ui/Controls.h"
 #include "ui/Failure.h"
+#include "ui/MonthMarks.h"
 #include "ui/Twips.h"
 #include "windows/entry/FocusEntry.h"
 #include "windows/entry/NavigationPictures.h"
@@ -128,6 +129,10 @@ void S_WRITE::buildControls() {
     Data2->bindList(DBCombo3);
     Data3->bindList(DBCombo4);
     Data4->bindList(DBCombo2);
+    // Whatever writes a record, a day may gain or lose its last entry.
+    calendarMarks_ = new ui::MonthMarks(Calendar1, ui::entryDaysThrough(Data1));
+    connect(Data1, &store::DataConnection::recordsWritten, calendarMarks_,
+            &ui::MonthMarks::refresh);
 
     // The date rules.
     connect(Text1, &ui::BoundLineEdit::shown, this, &S_WRITE::mirrorDate);
@@ -175,6 +180,7 @@ void S_WRITE::load() {
         Data4->setRecordSource(store::KEY2_LIST_SQL());
         Data4->Refresh();
     });
+    calendarMarks_->refresh();
 }
 
 void S_WRITE::activated() {

@@ -15,6 +15,7 @@ namespace store {
 class DataConnection;
 }
 namespace ui {
+class MonthMarks;
 class BoundComboBox;
 class BoundLabel;
 class BoundLineEdit;
@@ -106,4 +107,6 @@ private:
     int ADD_FLG = 0;
     // True while the program moves the focus itself and runs the commit on its own.
     bool programFocus_ = false;
+    // The calendar's holidays and days with entries.
+    ui::MonthMarks* calendarMarks_ = nullptr;
 };

@@ -1,0 +1,11 @@
+#include "DayHeading.h"
+
+#include "store/Dates.h"
+
+namespace report {
+
+QString dayHeading(const QDate& date) {
+    return date.isValid() ? store::dates::longTextWithHoliday(date) : QStringLiteral("日付なし");
+}
+
+} // namespace report
