@@ -70,6 +70,7 @@ bool runAll(const Options& options) {
                 if (!options.windowsOnly) {
                     ReportOperations report(path, password, options.runs);
                     report.measureSearch(table);
+                    report.measureRangeCalendar(table);
                     // Exports of up to 100,000 records: a million would be 3.5 GB per format.
                     if (size <= 100000)
                         report.measureExport(table, QFileInfo(path).path());

@@ -1,13 +1,19 @@
 #include "ReportOperations.h"
 
+#include "CalendarTurns.h"
 #include "Measure.h"
 #include "Table.h"
 
+#include "DayBox.h"
 #include "EntryExport.h"
 #include "ScheduleEntries.h"
 #include "WordSearch.h"
 #include "store/Database.h"
+#include "store/ScheduleTable.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -93,6 +99,33 @@ void ReportOperations::measureExport(Table& table, const QString& workDir) {
         table.add(format.name, times);
         QFile::remove(path);
     }
+}
+
+void ReportOperations::measureRangeCalendar(Table& table) {
+    const QDate month(2010, 1, 1);
+    report::DayBox box(
+        month, [this] { return report::openReadOnly(databasePath_, password_); }, nullptr);
+    box.show();
+    const auto openCalendar = [&box] {
+        box.actions().constFirst()->trigger();
+        QApplication::processEvents();
+        return box.findChild<QCalendarWidget*>();
+    };
+    QVector<double> open, openRaw;
+    for (int run = 0; run < runs_; ++run) {
+        QCalendarWidget* calendar = nullptr;
+        open.append(timeMs([&] { calendar = openCalendar(); }));
+        openRaw.append(timeMs([&] {
+            const auto db = report::openReadOnly(databasePath_, password_);
+            store::schedule::daysWithEntries(*db, month, month.addDays(month.daysInMonth() - 1));
+        }));
+        calendar->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    table.add(QStringLiteral("印刷範囲カレンダーを開く"), open, openRaw);
+    const auto raw = report::openReadOnly(databasePath_, password_);
+    measureMonthTurns(table, QStringLiteral("印刷範囲カレンダー月送り"), openCalendar(), *raw,
+                      runs_);
 }
 
 } // namespace bench

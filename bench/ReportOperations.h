@@ -16,6 +16,8 @@ public:
     void measureSearch(Table& table);
     // Every record exported to each format, with its throughput printed.
     void measureExport(Table& table, const QString& workDir);
+    // The range's calendar: opening it (the book opens with it) and turning its months.
+    void measureRangeCalendar(Table& table);
 
 private:
     QString databasePath_;

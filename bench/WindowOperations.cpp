@@ -1,5 +1,6 @@
 #include "WindowOperations.h"
 
+#include "CalendarTurns.h"
 #include "Measure.h"
 #include "Table.h"
 
@@ -184,6 +185,8 @@ void WindowOperations::measureBrowsing(Table& table, store::Database& raw) {
     }
     table.add(QStringLiteral("一覧画面を開く（今日）"), load, loadRaw);
     S_PRN* browse = ui::loadedWindow<S_PRN>();
+    measureMonthTurns(table, QStringLiteral("一覧画面 カレンダー月送り"), browse->Calendar1, raw,
+                      runs_);
 
     QVector<double> all, allRaw, allStepped;
     // The baseline's own connection and vector reach their size first: the memory measured
@@ -273,6 +276,8 @@ void WindowOperations::measureEntry(Table& table, store::Database& raw) {
     }
     table.add(QStringLiteral("記入画面を開く"), load, loadRaw);
     S_WRITE* entry = ui::loadedWindow<S_WRITE>();
+    measureMonthTurns(table, QStringLiteral("記入画面 カレンダー月送り"), entry->Calendar1, raw,
+                      runs_);
 
     const QString readOne = QStringLiteral("SELECT * FROM スケジュール帳 WHERE ID = ?");
     QVector<double> last, next, rowRead;
