@@ -17,4 +17,8 @@ class Table;
 void measureMonthTurns(Table& table, const QString& operation, QCalendarWidget* calendar,
                        store::Database& raw, int runs);
 
+// The same turns on a calendar of the same size and type without any marks: what the toolkit
+// itself costs per month.
+void measureUnmarkedMonthTurns(Table& table, const QCalendarWidget* like, int runs);
+
 } // namespace bench

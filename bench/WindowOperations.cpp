@@ -187,6 +187,7 @@ void WindowOperations::measureBrowsing(Table& table, store::Database& raw) {
     S_PRN* browse = ui::loadedWindow<S_PRN>();
     measureMonthTurns(table, QStringLiteral("一覧画面 カレンダー月送り"), browse->Calendar1, raw,
                       runs_);
+    measureUnmarkedMonthTurns(table, browse->Calendar1, runs_);
 
     QVector<double> all, allRaw, allStepped;
     // The baseline's own connection and vector reach their size first: the memory measured

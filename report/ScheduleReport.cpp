@@ -139,9 +139,8 @@ void insertEntry(QTextCursor& cursor, const ScheduleEntry& entry) {
 
     cursor = frame->lastCursorPosition();
     cursor.setCharFormat(plain);
-    cursor.insertText(entry.text.isEmpty() ? QStringLiteral("（本文なし）")
-                                           : common::withLineFeeds(entry.text),
-                      plain);
+    cursor.insertText(
+        entry.text.isEmpty() ? QStringLiteral("（本文なし）") : common::withLineFeeds(entry.text), plain);
     // The block a frame leaves behind it keeps only a hair of space between two entries.
     cursor = cursor.document()->rootFrame()->lastCursorPosition();
     cursor.setBlockCharFormat(textFormat(1));

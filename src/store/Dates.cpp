@@ -71,6 +71,11 @@ QString weekdayName(const QDate& day) {
     return weekdays.mid(day.dayOfWeek() - 1, 1);
 }
 
+// The long form with the weekday and what follows it in the brackets.
+QString longTextWithNote(const QDate& day, const QString& note) {
+    return longText(day) + QStringLiteral("（") + weekdayName(day) + note + QStringLiteral("）");
+}
+
 } // namespace
 
 QString shortText(const QDate& day) {
@@ -83,11 +88,6 @@ QString longText(const QDate& day) {
         .arg(day.year(), 4, 10, QLatin1Char('0'))
         .arg(day.month())
         .arg(day.day());
-}
-
-// The long form with the weekday and what follows it in the brackets.
-static QString longTextWithNote(const QDate& day, const QString& note) {
-    return longText(day) + QStringLiteral("（") + weekdayName(day) + note + QStringLiteral("）");
 }
 
 QString longTextWithWeekday(const QDate& day) {
