@@ -1,5 +1,6 @@
 // Fuzzes the reading of typed dates with any text: a text read as a day is a valid day, and
-// each form the program writes of it reads back as the same day.
+// each form the program writes of it reads back as the same day. The day's heading with its
+// holiday is made too, for any year the reading accepts.
 #include "store/Dates.h"
 
 #include <cstdint>
@@ -23,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          text.toUtf8().constData());
             std::abort();
         }
+    }
+    if (!dates::longTextWithHoliday(*day).startsWith(dates::longText(*day))) {
+        std::fprintf(stderr, "no heading for %s\n", text.toUtf8().constData());
+        std::abort();
     }
     return 0;
 }
