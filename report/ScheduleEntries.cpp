@@ -33,6 +33,16 @@ std::unique_ptr<store::Database> openReadOnly(const QString& path, const QString
 
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days) {
+    QVector<ScheduleEntry> entries;
+    forEachEntry(path, password, days, [&entries](const ScheduleEntry& entry) {
+        entries.append(entry);
+        return true;
+    });
+    return entries;
+}
+
+void forEachEntry(const QString& path, const QString& password, const std::optional<DayRange>& days,
+                  const std::function<bool(const ScheduleEntry&)>& each) {
     const auto db = openReadOnly(path, password);
     store::Statement query =
         prepareOrRefuse(*db, selectAll + (days ? inRange : QString()) + inDateOrder);
@@ -40,10 +50,9 @@ QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
         query.bind(1, store::dates::isoText(days->first));
         query.bind(2, store::dates::isoText(days->last));
     }
-    QVector<ScheduleEntry> entries;
     while (query.step())
-        entries.append(entryOfRow(query));
-    return entries;
+        if (!each(entryOfRow(query)))
+            return;
 }
 
 ScheduleEntry entryOfRow(const store::Statement& row) {
