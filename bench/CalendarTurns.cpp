@@ -18,16 +18,23 @@ namespace {
 QVector<double> turnMs(QCalendarWidget* calendar, int runs,
                        const std::function<void()>& afterEachTurn = {}) {
     auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
-    // The generated entries span 1996 to 2025.
+    const auto turn = [&] {
+        QTest::mouseClick(next, Qt::LeftButton);
+        calendar->repaint();
+    };
+    // At least a year of months, whatever the number of runs; the generated entries span 1996
+    // to 2025. The months are turned through once before they are timed, so that the program
+    // and the raw query after it both find the month's part of the day index in the system's
+    // file cache, as on a book in daily use.
+    const int months = qMax(runs, 12);
+    calendar->setCurrentPage(2010, 1);
+    for (int warm = 0; warm < months; ++warm)
+        turn();
     calendar->setCurrentPage(2010, 1);
     QApplication::processEvents();
     QVector<double> turns;
-    // At least a year of months, whatever the number of runs.
-    for (int turn = 0; turn < qMax(runs, 12); ++turn) {
-        turns.append(timeMs([&] {
-            QTest::mouseClick(next, Qt::LeftButton);
-            calendar->repaint();
-        }));
+    for (int month = 0; month < months; ++month) {
+        turns.append(timeMs(turn));
         if (afterEachTurn)
             afterEachTurn();
     }
