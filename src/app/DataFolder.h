@@ -18,4 +18,8 @@ QString dataFolder(const QString& programFolder);
 // failure, not something to replace silently with an empty one. Throws on failure.
 void createFirstBook(const QString& bookPath, const QString& backupFolder);
 
+// Makes the user's own data folder and the book in it private to their owner (0700 and
+// 0600), whatever umask or earlier version created them. Links are not followed.
+void keepPrivate(const QString& dataFolder, const QString& bookPath);
+
 } // namespace app

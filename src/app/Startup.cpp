@@ -10,8 +10,11 @@
 #include "common/PasswordFlag.h"
 #include "store/Database.h"
 #include "store/FileCheck.h"
+#include "store/FileCommit.h"
+#include "store/Files.h"
 #include "store/QueryCatalogue.h"
 #include "store/StoreError.h"
+#include "store/jet/OldBookConversion.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
@@ -65,16 +68,44 @@ void createBackupFolder() {
         return;
     if (!QDir().mkdir(BACKUP_PATH))
         throw app::StartupFailure(QStringLiteral("cannot create ") + BACKUP_PATH);
+    // The copies are the book's entries: for their owner alone.
+    QFile::setPermissions(BACKUP_PATH, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// A missing database can be put back from its newest backup; otherwise start-up cannot go on.
+// A missing database can be put back from its newest whole backup; otherwise start-up cannot
+// go on.
 void requireDatabaseFile() {
     // A link that points nowhere counts as missing; anything else is for the copy to judge.
     if (QFileInfo::exists(DB_NAME))
         return;
-    if (restore_offer::offerNewestCopy(restore_offer::Finding::Missing, std::nullopt) !=
-        restore_offer::Outcome::Restored)
-        throw app::StartupFailure(QStringLiteral("no database at ") + DB_NAME);
+    switch (restore_offer::offerNewestCopy(restore_offer::Finding::Missing, std::nullopt)) {
+    case restore_offer::Outcome::Restored:
+        return;
+    case restore_offer::Outcome::NoCopy:
+        if (restore_offer::hasCopies()) {
+            restore_offer::tellNoWholeCopy(restore_offer::Finding::Missing);
+            throw app::StartupEnded(QStringLiteral("no whole copy for the missing database"));
+        }
+        break;
+    case restore_offer::Outcome::Declined:
+        break;
+    }
+    throw app::StartupFailure(QStringLiteral("no database at ") + DB_NAME);
+}
+
+// A change of several files that a kill or a power cut interrupted is finished (or, when it
+// had not been committed yet, its temporaries removed) before any of those files is read.
+void finishInterruptedChanges() {
+    // What a restore or a conversion leaves when it is killed before it switches anything.
+    const QString book = store::files::resolved(DB_NAME);
+    for (const QString& leftover :
+         {book + QStringLiteral(".restoring"), book + QStringLiteral(".converting"),
+          store::jet::keptOriginalName(book) + QStringLiteral(".converting")})
+        if (store::files::isRegularFile(leftover))
+            QFile::remove(leftover);
+    store::finishInterruptedCommit(
+        store::commitMarkerIn(QFileInfo(DB_NAME).absolutePath()),
+        {QFileInfo(store::files::resolved(DB_NAME)).absolutePath(), BACKUP_PATH});
 }
 
 // Shows the password prompt and runs the window events until it reports an outcome. False
@@ -105,12 +136,29 @@ void tellAlreadyRunning() {
                    QStringLiteral("ミルテ手帳は既に起動しています。"));
 }
 
-// An unencrypted file that the empty password does not open is damaged: no password would
-// open it. When its newest backup opens without one, that copy is offered at once.
-bool restoredDamagedPlainFile() {
-    return store::looksUnencrypted(DB_NAME) &&
-           restore_offer::offerNewestCopy(restore_offer::Finding::Damaged, QString()) ==
-               restore_offer::Outcome::Restored;
+// Whether a book that the empty password does not open, while the settings say that it has no
+// password, is damaged: a plain file that does not open is, and so is one that a whole copy
+// without a password stands for. Any other is taken for a book that has been given a password.
+bool damagedWithoutPassword() {
+    if (common::readPasswordFlag() != QStringLiteral("ERROR"))
+        return false;
+    return store::looksUnencrypted(DB_NAME) || !restore_offer::newestWholeCopy(QString()).isEmpty();
+}
+
+// Offers the newest whole copy in place of a damaged book without a password at once: there is
+// no password to ask for. Throws StartupEnded when the book stays as it is.
+void restoreDamagedBook() {
+    using restore_offer::Finding;
+    switch (restore_offer::offerNewestCopy(Finding::Damaged, QString())) {
+    case restore_offer::Outcome::Restored:
+        return;
+    case restore_offer::Outcome::NoCopy:
+        restore_offer::tellNoWholeCopy(Finding::Damaged);
+        break;
+    case restore_offer::Outcome::Declined:
+        break;
+    }
+    throw app::StartupEnded(QStringLiteral("the damaged database was kept"));
 }
 
 } // namespace
@@ -125,12 +173,15 @@ StartResult Main(const QString& executablePath) {
             tellAlreadyRunning();
             return StartResult::Ended;
         }
+        finishInterruptedChanges();
         // An old schedule book is converted first, or the program ends untouched.
         const app::import::StartupImport imported = app::import::offerOldBookImport(DB_NAME);
         if (imported.outcome == app::import::StartupImport::Outcome::Ended)
             return StartResult::Ended;
-        if (APP_PATH != PROGRAM_PATH)
+        if (APP_PATH != PROGRAM_PATH) {
             app::createFirstBook(DB_NAME, BACKUP_PATH);
+            app::keepPrivate(APP_PATH, DB_NAME);
+        }
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();
@@ -150,6 +201,9 @@ StartResult Main(const QString& executablePath) {
             return StartResult::Ended;
         showMainWindow(std::move(lock));
         return StartResult::Running;
+    } catch (const app::StartupEnded& e) {
+        qCInfo(failureLog) << "start-up ended:" << e.what();
+        return StartResult::Ended;
     } catch (const std::exception& e) {
         qCWarning(failureLog) << "start-up failed:" << common::reasonOf(e);
         ui::messageBox(QMessageBox::NoIcon, ui::APP_TITLE, startupFailureText);
@@ -163,9 +217,13 @@ void DB_CHECK() {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
     } catch (const std::exception& e) {
         qCInfo(failureLog) << "database does not open without a password:" << common::reasonOf(e);
-        if (!store::isFileInUse(e) && restoredDamagedPlainFile())
+        // A damaged book never gets the entry: every later start would ask its user for a
+        // password that never existed.
+        if (!store::isFileInUse(e) && damagedWithoutPassword()) {
+            restoreDamagedBook();
             return;
-        // Protected, damaged or locked: from now on every start asks for the password.
+        }
+        // Protected or locked: from now on every start asks for the password.
         common::writePasswordFlag();
     }
 }
