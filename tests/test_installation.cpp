@@ -304,6 +304,59 @@ private slots:
         }
     }
 
+    // A portable copy of the program whose folder cannot be written, with the user's book in
+    // it: the user is told where the book is and may copy it into the user's own data folder;
+    // a backup folder there that cannot be written gets its own message.
+    void testBookInAReadOnlyProgramFolder_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<bool>("backupFolderWritable");
+        QTest::newRow("copied") << true << true;
+        QTest::newRow("not copied") << false << true;
+        QTest::newRow("copied, backup folder read-only") << true << false;
+    }
+    void testBookInAReadOnlyProgramFolder() {
+        QFETCH(bool, copy);
+        QFETCH(bool, backupFolderWritable);
+        FreshHome home;
+        const QString folder = home.path(QStringLiteral("portable"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString book = folder + QStringLiteral("/KDATA.mdb");
+        fixtures::createDatabase(book);
+        fixtures::insertRecords(book, {}, {{QDate(2026, 12, 1), "既存の予定", "", "", ""}});
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!backupFolderWritable)
+            QVERIFY(QDir().mkpath(data + QStringLiteral("/Back Up")) &&
+                    QFile::setPermissions(data + QStringLiteral("/Back Up"),
+                                          QFile::ReadOwner | QFile::ExeOwner));
+        MessageBoxScript boxes;
+        boxes.expect(QStringLiteral("スケジュール帳「%1」のあるフォルダーには書き込めません。\r\n"
+                                    "このスケジュール帳を「%2」にコピーして使いますか。\r\n"
+                                    "「いいえ」を選ぶと終了します。")
+                         .arg(book, data),
+                     QMessageBox::Question, QStringLiteral("ミルテ手帳"),
+                     copy ? QMessageBox::Yes : QMessageBox::No);
+        if (!backupFolderWritable)
+            boxes.expect(
+                QStringLiteral("「Back Up」フォルダーに書き込めないため、バックアップを作れ"
+                               "ません。\r\nフォルダーの書き込みの許可を確かめてください。"),
+                QMessageBox::Warning, QStringLiteral("エラー"));
+
+        const StartResult started = Main(folder + QStringLiteral("/mirte"));
+
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(started, copy && backupFolderWritable ? StartResult::Running : StartResult::Ended);
+        QCOMPARE(fixtures::storedIds(book, {}).size(), 1);
+        if (copy)
+            QCOMPARE(fixtures::storedIds(data + QStringLiteral("/KDATA.mdb"), {}).size(), 1);
+        else
+            QVERIFY(!QFileInfo::exists(data + QStringLiteral("/KDATA.mdb")));
+        AppDirFixture::closeAllWindows();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(data + QStringLiteral("/Back Up"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     void testUserWritesAnEntry_data() {
         QTest::addColumn<bool>("portable");
         QTest::addColumn<bool>("prefixWritable");

@@ -31,6 +31,14 @@ QString dataFolder(const QString& programFolder) {
     return own;
 }
 
+QString bookInReadOnlyProgramFolder(const QString& programFolder) {
+    const QString book = programFolder + QStringLiteral("/KDATA.mdb");
+    if (QFileInfo::exists(programFolder + QLatin1Char('/') + installedMarker) ||
+        QFileInfo(programFolder).isWritable() || !QFileInfo::exists(book))
+        return {};
+    return book;
+}
+
 void createFirstBook(const QString& bookPath, const QString& backupFolder) {
     if (QFileInfo::exists(bookPath) || QFileInfo::exists(backupFolder))
         return;

@@ -28,6 +28,7 @@
 
 namespace {
 
+const QString CRLF = QStringLiteral("\r\n");
 const QString startupFailureText = QStringLiteral("起動出来ません。ハードディスクの") +
                                    QLatin1Char('\r') + QStringLiteral("容量などを確認して下さい。");
 
@@ -60,6 +61,39 @@ void setApplicationPaths(const QString& executablePath) {
     HELP_FILE = PROGRAM_PATH + QStringLiteral("/MIRTE.HLP");
     DB_NAME = APP_PATH + QStringLiteral("/KDATA.mdb");
     KAKUDAI_PATH = APP_PATH + QStringLiteral("/KAKUDAI.DAT");
+}
+
+// A book left in a program folder that cannot be written is not silently replaced by a new,
+// empty one in the user's own data folder: the user is told and may copy it there. Throws
+// StartupEnded when the user does not.
+void adoptBookOfReadOnlyFolder() {
+    const QString book = app::bookInReadOnlyProgramFolder(PROGRAM_PATH);
+    if (book.isEmpty() || QFileInfo::exists(DB_NAME))
+        return;
+    const QString text = QStringLiteral("スケジュール帳「%1」のあるフォルダーには書き込めません。")
+                             .arg(QDir::toNativeSeparators(book)) +
+                         CRLF +
+                         QStringLiteral("このスケジュール帳を「%1」にコピーして使いますか。")
+                             .arg(QDir::toNativeSeparators(APP_PATH)) +
+                         CRLF + QStringLiteral("「いいえ」を選ぶと終了します。");
+    if (ui::messageBox(QMessageBox::Question, ui::APP_TITLE, text,
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        throw app::StartupEnded(QStringLiteral("the book in the read-only folder was not copied"));
+    store::files::copyFileDurably(book, DB_NAME);
+    store::files::syncPath(APP_PATH);
+}
+
+// A backup folder that cannot be written gets its own message: the disk is not full. Throws
+// StartupEnded once the user has been told.
+void tellWhenBackupFolderIsReadOnly() {
+    const QFileInfo folder(BACKUP_PATH);
+    if (!folder.isDir() || folder.isWritable())
+        return;
+    ui::messageBox(
+        QMessageBox::Warning, ui::ERROR_TITLE,
+        QStringLiteral("「Back Up」フォルダーに書き込めないため、バックアップを作れません。") +
+            CRLF + QStringLiteral("フォルダーの書き込みの許可を確かめてください。"));
+    throw app::StartupEnded(QStringLiteral("backup folder not writable"));
 }
 
 void createBackupFolder() {
@@ -103,9 +137,8 @@ void finishInterruptedChanges() {
           store::jet::keptOriginalName(book) + QStringLiteral(".converting")})
         if (store::files::isRegularFile(leftover))
             QFile::remove(leftover);
-    store::finishInterruptedCommit(
-        store::commitMarkerIn(QFileInfo(DB_NAME).absolutePath()),
-        {QFileInfo(store::files::resolved(DB_NAME)).absolutePath(), BACKUP_PATH});
+    store::finishInterruptedCommit(store::commitMarkerIn(QFileInfo(DB_NAME).absolutePath()),
+                                   {QFileInfo(book).absolutePath(), BACKUP_PATH});
 }
 
 // Shows the password prompt and runs the window events until it reports an outcome. False
@@ -179,6 +212,7 @@ StartResult Main(const QString& executablePath) {
         if (imported.outcome == app::import::StartupImport::Outcome::Ended)
             return StartResult::Ended;
         if (APP_PATH != PROGRAM_PATH) {
+            adoptBookOfReadOnlyFolder();
             app::createFirstBook(DB_NAME, BACKUP_PATH);
             app::keepPrivate(APP_PATH, DB_NAME);
         }
@@ -187,7 +221,12 @@ StartResult Main(const QString& executablePath) {
         createBackupFolder();
         requireDatabaseFile();
         app::StartupBackup backup(BACKUP_PATH);
-        backup.take(DB_NAME);
+        try {
+            backup.take(DB_NAME);
+        } catch (const app::StartupFailure&) {
+            tellWhenBackupFolderIsReadOnly();
+            throw;
+        }
         DB_CHECK();
         if (!imported.password.isEmpty()) {
             // The user has just given this password for the conversion; asking again would
