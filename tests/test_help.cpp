@@ -195,8 +195,10 @@ private slots:
         QTest::mouseClick(main->Command5, Qt::LeftButton);
         auto* window = ui::loadedWindow<DB_PASWARD_SET>();
         QVERIFY(window && QTest::qWaitForWindowActive(window));
-        window->MaskEdBox1[1]->setFocus();
-        QTest::keyClicks(window->MaskEdBox1[1], QStringLiteral("new"));
+        for (int box : {1, 2}) {
+            window->MaskEdBox1[box]->setFocus();
+            QTest::keyClicks(window->MaskEdBox1[box], QStringLiteral("new"));
+        }
         QStringList boxTexts;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&boxTexts] {
