@@ -27,6 +27,16 @@ store::Statement prepareOrRefuse(store::Database& db, const QString& sql) {
 
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days) {
+    QVector<ScheduleEntry> entries;
+    forEachEntry(path, password, days, [&entries](const ScheduleEntry& entry) {
+        entries.append(entry);
+        return true;
+    });
+    return entries;
+}
+
+void forEachEntry(const QString& path, const QString& password, const std::optional<DayRange>& days,
+                  const std::function<bool(const ScheduleEntry&)>& each) {
     store::OpenMode mode;
     mode.readOnly = true;
     const auto db = store::Database::open(path, password, mode);
@@ -36,10 +46,9 @@ QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
         query.bind(1, store::dates::isoText(days->first));
         query.bind(2, store::dates::isoText(days->last));
     }
-    QVector<ScheduleEntry> entries;
     while (query.step())
-        entries.append(entryOfRow(query));
-    return entries;
+        if (!each(entryOfRow(query)))
+            return;
 }
 
 ScheduleEntry entryOfRow(const store::Statement& row) {

@@ -1,3 +1,4 @@
+#include "app/ExportCommand.h"
 #include "app/Startup.h"
 #include "app/import/ImportCommand.h"
 #include "common/Globals.h"
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
         QCoreApplication::setApplicationName(QStringLiteral("mirte"));
         return app::import::runImportCommand(QCoreApplication::applicationFilePath(),
                                              QString::fromLocal8Bit(argv[2]));
+    }
+    // `mirte --export FORMAT FILE` writes the schedule book to an open format, without windows.
+    if (argc >= 2 && QByteArray(argv[1]) == "--export") {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("mirte"));
+        return app::runExportCommand(QCoreApplication::applicationFilePath(),
+                                     QCoreApplication::arguments().mid(2));
     }
     QApplication app(argc, argv);
     ui::useJapanese(app);

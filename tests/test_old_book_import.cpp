@@ -32,10 +32,10 @@ const QString keptName = QStringLiteral("KDATA（旧形式）.mdb");
 const QString question =
     QStringLiteral("「KDATA.mdb」は以前のスケジュール帳の形式のファイルです。\r\n"
                    "このプログラムで使える形式に変換しますか？\r\n"
-                   "元のファイルは同じフォルダに「KDATA（旧形式）.mdb」という名前で残します。");
+                   "元のファイルは同じフォルダーに「KDATA（旧形式）.mdb」という名前で残します。");
 const QString done8 =
     QStringLiteral("8件の予定を変換しました。\r\n"
-                   "元のファイルは同じフォルダに「KDATA（旧形式）.mdb」として残してあります。");
+                   "元のファイルは同じフォルダーに「KDATA（旧形式）.mdb」として残してあります。");
 
 QString fixture(const QString& name) {
     return fixtures + QLatin1Char('/') + name;
@@ -216,6 +216,13 @@ void TestOldBookImport::testAnsweringNoTouchesNothing() {
     const QStringList before = folderListing(app.dir());
     MessageBoxScript boxes;
     boxes.expect(question, QMessageBox::Question, "ミルテ手帳", QMessageBox::No);
+    // The program does not end without a word: it says how to convert the book later.
+    boxes.expect("変換しませんでした。「KDATA.mdb」は元のまま残してあります。\r\n"
+                 "後で変換するには、ミルテ手帳をもう一度起動して「はい」を選んでください。\r\n"
+                 "または、そのファイルを別のフォルダーに移してから、端末で\r\n"
+                 "mirte --import-old 移したファイル\r\n"
+                 "と入力しても変換できます。",
+                 QMessageBox::Information, "ミルテ手帳");
 
     QCOMPARE(Main(app.executablePath()), StartResult::Ended);
     QVERIFY(boxes.verifyAllShown());

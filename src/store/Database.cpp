@@ -147,7 +147,8 @@ void Database::connect() {
         idleHandle().reset();
     FileUse& use = fileUses()[canonicalPath_];
     if (use.exclusive)
-        throw StoreError(QStringLiteral("データベースは他の画面が排他使用中です"),
+        throw StoreError(QStringLiteral("パスワード設定画面がスケジュール帳を使っています。"
+                                        "パスワード設定画面を閉じてから開き直してください。"),
                          StoreError::Cause::FileInUse);
     if (mode_.exclusive && use.handles > 0)
         throw StoreError(QStringLiteral("データベースは他の画面が使用中のため排他で開けません"));
