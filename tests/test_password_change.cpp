@@ -255,10 +255,8 @@ private slots:
     void testChange();
     void testRefusedChangeLeavesEverythingAsItWas_data();
     void testRefusedChangeLeavesEverythingAsItWas();
-    void testNewPasswordTypedDifferentlyChangesNothing_data();
-    void testNewPasswordTypedDifferentlyChangesNothing();
-    void testRemovingThePasswordAnsweredNoChangesNothing_data();
-    void testRemovingThePasswordAnsweredNoChangesNothing();
+    void testUnconfirmedNewPasswordChangesNothing_data();
+    void testUnconfirmedNewPasswordChangesNothing();
     void testSecondChangeNeedsTheFirstOnesPassword();
     void testWindowHoldsTheFileForItselfAlone();
     void testWindowCannotHoldAFileInUse();
@@ -455,16 +453,22 @@ void TestPasswordChange::testRefusedChangeLeavesEverythingAsItWas() {
 }
 
 // The new password is masked: a slip in typing it would lock the book for good, so it is
-// typed twice, and a second typing that differs changes nothing.
-void TestPasswordChange::testNewPasswordTypedDifferentlyChangesNothing_data() {
+// typed twice, and a second typing that differs changes nothing. An empty new password takes
+// the protection away: that is asked once, and いいえ keeps it.
+void TestPasswordChange::testUnconfirmedNewPasswordChangesNothing_data() {
+    QTest::addColumn<QString>("newPassword");
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<bool>("withEnter");
-    QTest::newRow("a slip") << QStringLiteral("secreT") << false;
-    QTest::newRow("a slip, with Enter") << QStringLiteral("secre") << true;
-    QTest::newRow("not typed again") << QString() << false;
+    QTest::newRow("a slip") << QStringLiteral("secret") << QStringLiteral("secreT") << false;
+    QTest::newRow("a slip, with Enter")
+        << QStringLiteral("secret") << QStringLiteral("secre") << true;
+    QTest::newRow("not typed again") << QStringLiteral("secret") << QString() << false;
+    QTest::newRow("no password, answered いいえ") << QString() << QString() << false;
+    QTest::newRow("no password, answered いいえ, with Enter") << QString() << QString() << true;
 }
 
-void TestPasswordChange::testNewPasswordTypedDifferentlyChangesNothing() {
+void TestPasswordChange::testUnconfirmedNewPasswordChangesNothing() {
+    QFETCH(QString, newPassword);
     QFETCH(QString, confirmation);
     QFETCH(bool, withEnter);
     AppDirFixture app(Database::Encrypted, QStringLiteral("old"));
@@ -472,49 +476,28 @@ void TestPasswordChange::testNewPasswordTypedDifferentlyChangesNothing() {
     const QByteArray before = fileBytes(app.databasePath());
     startedWith(app);
     MessageBoxScript boxes;
-    boxes.expect(mismatchText, QMessageBox::Warning, QStringLiteral("エラー"));
-    DB_PASWARD_SET* window = openWindow();
-
-    changeIn(window, QStringLiteral("old"), QStringLiteral("secret"), withEnter, confirmation);
-
-    QVERIFY(boxes.verifyAllShown());
-    QCOMPARE(DB_PAS, QStringLiteral("old"));
-    QVERIFY(!app.passwordFlag().isValid());
-    // The second typing is ready to be typed over.
-    QVERIFY(window->MaskEdBox1[2]->hasFocus());
-    QCOMPARE(window->MaskEdBox1[2]->selectedText(), confirmation);
-    QCOMPARE(window->MaskEdBox1[1]->text(), QStringLiteral("secret"));
-    QTest::mouseClick(window->Command3, Qt::LeftButton);
-    QCOMPARE(fileBytes(app.databasePath()), before);
-    QVERIFY(opensWith(app.databasePath(), QStringLiteral("old")));
-}
-
-// An empty new password takes the protection away: asked once, いいえ keeps it.
-void TestPasswordChange::testRemovingThePasswordAnsweredNoChangesNothing_data() {
-    QTest::addColumn<bool>("withEnter");
-    QTest::newRow("変更") << false;
-    QTest::newRow("Enter") << true;
-}
-
-void TestPasswordChange::testRemovingThePasswordAnsweredNoChangesNothing() {
-    QFETCH(bool, withEnter);
-    AppDirFixture app(Database::Encrypted, QStringLiteral("old"));
-    fixtures::insertRecords(app.databasePath(), QStringLiteral("old"), diaryRecords);
-    const QByteArray before = fileBytes(app.databasePath());
-    startedWith(app);
-    MessageBoxScript boxes;
-    boxes.expect(removeQuestion, QMessageBox::Question, QStringLiteral("選択表示"),
-                 QMessageBox::No);
+    if (newPassword.isEmpty())
+        boxes.expect(removeQuestion, QMessageBox::Question, QStringLiteral("選択表示"),
+                     QMessageBox::No);
+    else
+        boxes.expect(mismatchText, QMessageBox::Warning, QStringLiteral("エラー"));
     HelpKeyWatcher help;
     DB_PASWARD_SET* window = openWindow();
 
-    changeIn(window, QStringLiteral("old"), QString(), withEnter);
+    changeIn(window, QStringLiteral("old"), newPassword, withEnter, confirmation);
 
     QVERIFY(boxes.verifyAllShown());
     QCOMPARE(DB_PAS, QStringLiteral("old"));
     QVERIFY(!app.passwordFlag().isValid());
+    if (!newPassword.isEmpty()) {
+        // The second typing is ready to be typed over.
+        QVERIFY(window->MaskEdBox1[2]->hasFocus());
+        QCOMPARE(window->MaskEdBox1[2]->selectedText(), confirmation);
+        QCOMPARE(window->MaskEdBox1[1]->text(), newPassword);
+    }
     QTest::mouseClick(window->Command3, Qt::LeftButton);
     QCOMPARE(fileBytes(app.databasePath()), before);
+    QVERIFY(opensWith(app.databasePath(), QStringLiteral("old")));
     QVERIFY(help.topics.isEmpty());
 }
 
