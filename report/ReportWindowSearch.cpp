@@ -1,6 +1,7 @@
 // The report window's word search: the search box, the list of what it found and the
 // search itself, which runs on a thread of its own.
 #include "BackgroundWork.h"
+#include "PageView.h"
 #include "ReportMessages.h"
 #include "ReportWindow.h"
 #include "ScheduleReport.h"
@@ -11,8 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -54,7 +55,7 @@ void ReportWindow::buildSearch() {
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(resultsList_);
-    splitter->addWidget(preview_);
+    splitter->addWidget(scroller_);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     setCentralWidget(splitter);
@@ -88,12 +89,14 @@ void ReportWindow::startSearch(const std::optional<DayRange>& days) {
                 statusBar()->showMessage(QStringLiteral("検索を中止しました。"));
                 return;
             }
-            shown_ = *outcome->found;
-            heading_ = rangeText(days) + QStringLiteral("　検索：") + typed;
-            results_->setResults(shown_, words);
+            chosen_ = ReportSource{
+                databasePath_, password_, days,
+                std::make_shared<const QVector<ScheduleEntry>>(std::move(*outcome->found)),
+                rangeText(days) + QStringLiteral("　検索：") + typed};
+            results_->setResults(*chosen_.entries, words);
             resultsList_->resizeColumnsToContents();
             resultsList_->show();
-            showEntries(shown_, heading_);
+            showReport(chosen_);
         });
 }
 
@@ -103,10 +106,13 @@ void ReportWindow::showChosenResults() {
     const QModelIndexList rows = resultsList_->selectionModel()->selectedRows();
     for (const QModelIndex& row : rows)
         chosen.append(results_->entries().value(row.row()));
-    if (chosen.isEmpty())
-        showEntries(shown_, heading_);
-    else
-        showEntries(chosen, heading_);
+    if (chosen.isEmpty()) {
+        showReport(chosen_);
+        return;
+    }
+    ReportSource picked = chosen_;
+    picked.entries = std::make_shared<const QVector<ScheduleEntry>>(std::move(chosen));
+    showReport(picked);
 }
 
 } // namespace report

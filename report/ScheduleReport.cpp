@@ -1,18 +1,15 @@
 #include "ScheduleReport.h"
 
-#include "ReportPages.h"
 #include "common/LineBreaks.h"
 #include "store/Dates.h"
 #include "ui/JapaneseFonts.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
-#include <QImage>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 namespace report {
@@ -52,7 +49,8 @@ QTextCharFormat textFormat(qreal pointSize = 10, bool bold = false,
     return format;
 }
 
-// A paragraph at the cursor: in the empty block a frame leaves behind it, or in a new block.
+// A paragraph at the cursor: in the empty block a document or a frame leaves, or in a new
+// block.
 void insertParagraph(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
                      QTextBlockFormat block = {}) {
     if (cursor.block().length() <= 1) {
@@ -64,29 +62,16 @@ void insertParagraph(QTextCursor& cursor, const QString& text, const QTextCharFo
     cursor.insertText(text, format);
 }
 
-void insertTitle(QTextCursor& cursor, qsizetype count, const QString& range) {
-    QTextBlockFormat first;
-    first.setBottomMargin(6);
-    cursor.setBlockFormat(first);
-    cursor.insertText(QStringLiteral("ミルテ手帳") + fullWidthBlank +
-                          QStringLiteral("スケジュール一覧"),
-                      textFormat(18, true, headingColour));
-    QTextBlockFormat line;
-    line.setBottomMargin(6);
-    line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                     QTextLength(QTextLength::PercentageLength, 100));
-    insertParagraph(cursor,
-                    range + fullWidthBlank + fullWidthBlank + QStringLiteral("%1件").arg(count) +
-                        fullWidthBlank + fullWidthBlank + QStringLiteral("作成日：") +
-                        store::dates::longTextWithWeekday(QDate::currentDate()),
-                    textFormat(), line);
+// The block that stands only to hold a place (before or after a record's frame) keeps a hair
+// of space.
+void makeHair(QTextCursor& cursor) {
+    cursor.setBlockCharFormat(textFormat(1));
 }
 
 void insertDayHeading(QTextCursor& cursor, const QDate& date) {
     QTextBlockFormat heading;
     heading.setTopMargin(10);
     heading.setBottomMargin(4);
-    heading.setProperty(DAY_HEADING_PROPERTY, true);
     insertParagraph(cursor, dayText(date), textFormat(13, true, headingColour), heading);
 }
 
@@ -102,9 +87,9 @@ void setCell(QTextTable* table, int row, int column, const QString& text,
     at.insertText(text, format);
 }
 
-// One entry: a frame with its title and keys in a small table and its whole text below, the
-// text's blanks and line breaks kept as written.
-void insertEntry(QTextCursor& cursor, const ScheduleEntry& entry) {
+// One record: a frame with its title and keys in a small table and its whole text below,
+// the text's blanks and line breaks kept as written.
+QTextFrame* insertEntry(QTextCursor& cursor, const ScheduleEntry& entry) {
     QTextFrameFormat box;
     box.setBorder(0.75);
     box.setBorderBrush(frameColour);
@@ -112,8 +97,6 @@ void insertEntry(QTextCursor& cursor, const ScheduleEntry& entry) {
     box.setPadding(4);
     box.setTopMargin(2);
     box.setBottomMargin(8);
-    box.setProperty(CONTINUED_LABEL_PROPERTY, dayText(entry.date) + fullWidthBlank +
-                                                  orDash(entry.title) + QStringLiteral("（続き）"));
     QTextFrame* frame = cursor.insertFrame(box);
 
     QTextTableFormat grid;
@@ -138,34 +121,30 @@ void insertEntry(QTextCursor& cursor, const ScheduleEntry& entry) {
 
     cursor = frame->lastCursorPosition();
     cursor.setCharFormat(plain);
-    cursor.insertText(
-        entry.text.isEmpty() ? QStringLiteral("（本文なし）") : common::withLineFeeds(entry.text), plain);
-    // The block a frame leaves behind it keeps only a hair of space between two entries.
+    cursor.insertText(entry.text.isEmpty() ? QStringLiteral("（本文なし）")
+                                           : common::withLineFeeds(entry.text),
+                      plain);
     cursor = cursor.document()->rootFrame()->lastCursorPosition();
-    cursor.setBlockCharFormat(textFormat(1));
+    makeHair(cursor);
+    return frame;
 }
 
-// A copy of the report laid out as one long page of the text width of `device`'s pages, in
-// points; a fixed-resolution image serves as its layout device, so the layout does not depend
-// on the screen.
-struct LaidOutReport {
-    QImage layoutDevice{1, 1, QImage::Format_RGB32};
-    std::unique_ptr<QTextDocument> document;
-    qreal scale = 1; // device pixels per point
-    QSizeF textArea; // in points
-};
-
-void layOut(LaidOutReport& laidOut, const QTextDocument& report, const QPaintDevice& device) {
-    laidOut.layoutDevice.setDotsPerMeterX(qRound(LAYOUT_DPI / 0.0254));
-    laidOut.layoutDevice.setDotsPerMeterY(qRound(LAYOUT_DPI / 0.0254));
-    laidOut.document.reset(report.clone());
-    laidOut.document->documentLayout()->setPaintDevice(&laidOut.layoutDevice);
-    laidOut.document->setUseDesignMetrics(true);
-    laidOut.document->setDocumentMargin(0);
-    laidOut.scale = device.logicalDpiY() / LAYOUT_DPI;
-    laidOut.textArea = QSizeF(device.width() / laidOut.scale - 2 * PAGE_MARGIN,
-                              device.height() / laidOut.scale - 2 * PAGE_MARGIN);
-    laidOut.document->setTextWidth(laidOut.textArea.width());
+// The bottom of each line of the frame's own text blocks; tables inside it do not break.
+std::vector<qreal> lineBottoms(const QTextDocument& document, QTextFrame* frame) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    std::vector<qreal> bottoms;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* inner = it.currentFrame()) {
+            bottoms.push_back(layout->frameBoundingRect(inner).bottom());
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        const qreal top = layout->blockBoundingRect(block).top();
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i)
+            bottoms.push_back(top + lines->lineAt(i).y() + lines->lineAt(i).height());
+    }
+    return bottoms;
 }
 
 // The font of a line the report paints itself, on a painter scaled to points.
@@ -173,10 +152,6 @@ QFont paintedFont(int pointSize, bool bold = false) {
     QFont font = reportFont(pointSize, bold);
     font.setPixelSize(pointSize);
     return font;
-}
-
-qreal continuedLineHeight() {
-    return QFontMetricsF(paintedFont(10, true)).height() * 1.8;
 }
 
 } // namespace
@@ -193,75 +168,108 @@ QString rangeText(const std::optional<DayRange>& days) {
            store::dates::longTextWithWeekday(days->last);
 }
 
-std::unique_ptr<QTextDocument> buildReport(const QVector<ScheduleEntry>& entries,
-                                           const QString& range) {
+PartLayout::PartLayout() : layoutDevice_(std::make_unique<QImage>(1, 1, QImage::Format_RGB32)) {
+    layoutDevice_->setDotsPerMeterX(qRound(LAYOUT_DPI / 0.0254));
+    layoutDevice_->setDotsPerMeterY(qRound(LAYOUT_DPI / 0.0254));
+}
+
+QSizeF PartLayout::textArea() {
+    const QSizeF page = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    return QSizeF(page.width() - 2 * PAGE_MARGIN, page.height() - 2 * PAGE_MARGIN);
+}
+
+qreal PartLayout::continuedHeight() {
+    return QFontMetricsF(paintedFont(10, true)).height() * 1.8;
+}
+
+ReportPart PartLayout::laidOut(std::unique_ptr<QTextDocument> document) const {
+    document->documentLayout()->setPaintDevice(layoutDevice_.get());
+    document->setUseDesignMetrics(true);
+    document->setDocumentMargin(0);
+    document->setTextWidth(textArea().width());
+    ReportPart part;
+    part.height = document->documentLayout()->documentSize().height();
+    part.document = std::move(document);
+    return part;
+}
+
+ReportPart PartLayout::title(qint64 count, const QString& range) const {
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(reportFont());
     QTextCursor cursor(document.get());
-    insertTitle(cursor, entries.size(), range);
-    if (entries.isEmpty())
+    QTextBlockFormat first;
+    first.setBottomMargin(6);
+    cursor.setBlockFormat(first);
+    cursor.insertText(QStringLiteral("ミルテ手帳") + fullWidthBlank +
+                          QStringLiteral("スケジュール一覧"),
+                      textFormat(18, true, headingColour));
+    QTextBlockFormat line;
+    line.setBottomMargin(6);
+    line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    insertParagraph(cursor,
+                    range + fullWidthBlank + fullWidthBlank + QStringLiteral("%1件").arg(count) +
+                        fullWidthBlank + fullWidthBlank + QStringLiteral("作成日：") +
+                        store::dates::longTextWithWeekday(QDate::currentDate()),
+                    textFormat(), line);
+    if (count == 0)
         insertParagraph(cursor, QStringLiteral("該当する予定はありません。"), textFormat());
-    // One heading per day, with that day's entries beneath it.
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (i == 0 || entries[i].date != entries[i - 1].date)
-            insertDayHeading(cursor, entries[i].date);
-        insertEntry(cursor, entries[i]);
-    }
-    return document;
+    return laidOut(std::move(document));
 }
 
-void paintReport(const QTextDocument& report, QPagedPaintDevice* device) {
-    LaidOutReport laidOut;
-    layOut(laidOut, report, *device);
-    const qreal continuedHeight = continuedLineHeight();
-    const std::vector<PageSlice> pages =
-        pageSlices(*laidOut.document, laidOut.textArea.height(), continuedHeight);
+ReportPart PartLayout::entry(const ScheduleEntry& entry, bool withDayHeading) const {
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(reportFont());
+    QTextCursor cursor(document.get());
+    if (withDayHeading)
+        insertDayHeading(cursor, entry.date);
+    else
+        makeHair(cursor);
+    QTextFrame* frame = insertEntry(cursor, entry);
+    ReportPart part = laidOut(std::move(document));
+    part.breaks = lineBottoms(*part.document, frame);
+    part.continued =
+        dayText(entry.date) + fullWidthBlank + orDash(entry.title) + QStringLiteral("（続き）");
+    return part;
+}
 
-    QPainter painter(device);
-    painter.scale(laidOut.scale, laidOut.scale);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        const PageSlice& page = pages[i];
-        if (i > 0)
-            device->newPage();
+void paintPage(QPainter& painter, const QPaintDevice& device, const PageContent& page,
+               const QString& pageNumber) {
+    const QSizeF area = PartLayout::textArea();
+    const qreal scale = device.logicalDpiY() / LAYOUT_DPI;
+    painter.save();
+    painter.scale(scale, scale);
+    painter.translate(PAGE_MARGIN, PAGE_MARGIN);
+    qreal top = 0;
+    if (page.continued && !page.parts.empty()) {
+        painter.setFont(paintedFont(10, true));
+        painter.setPen(headingColour);
+        painter.drawText(QRectF(0, 0, area.width(), PartLayout::continuedHeight()),
+                         Qt::AlignLeft | Qt::AlignVCenter, page.parts.front()->continued);
+        top = PartLayout::continuedHeight();
+    }
+    qreal partTop = page.firstTop;
+    for (const ReportPart* part : page.parts) {
         painter.save();
-        painter.translate(PAGE_MARGIN, PAGE_MARGIN);
-        qreal top = 0;
-        if (!page.continued.isEmpty()) {
-            painter.setFont(paintedFont(10, true));
-            painter.setPen(headingColour);
-            painter.drawText(QRectF(0, 0, laidOut.textArea.width(), continuedHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, page.continued);
-            top = continuedHeight;
-        }
-        painter.translate(0, top - page.top);
-        const QRectF slice(-PAGE_MARGIN, page.top, laidOut.textArea.width() + 2 * PAGE_MARGIN,
+        painter.translate(0, top + partTop - page.top);
+        // The slice of the part that lies on this page, in the part's own coordinates. The
+        // lines that only touch its edges belong to the neighbouring pages: they are not drawn
+        // here at all, so that the file holds each line once.
+        const QRectF slice(-PAGE_MARGIN, page.top - partTop, area.width() + 2 * PAGE_MARGIN,
                            page.bottom - page.top);
         painter.setClipRect(slice);
-        // The lines that only touch the slice's edges belong to the neighbouring pages: they
-        // are not drawn here at all, so that the file holds each line once.
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = slice.adjusted(0, 0.5, 0, -0.5);
-        laidOut.document->documentLayout()->draw(&painter, context);
+        part->document->documentLayout()->draw(&painter, context);
         painter.restore();
-
-        painter.setFont(paintedFont(9));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, laidOut.textArea.height() + PAGE_MARGIN,
-                                laidOut.textArea.width() + 2 * PAGE_MARGIN, PAGE_MARGIN / 2),
-                         Qt::AlignCenter, QStringLiteral("%1 / %2").arg(i + 1).arg(pages.size()));
+        partTop += part->height;
     }
-}
-
-bool saveReportPdf(const QTextDocument& report, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QPdfWriter pdf(&file);
-    pdf.setTitle(QStringLiteral("ミルテ手帳 スケジュール一覧"));
-    pdf.setCreator(QStringLiteral("RUVEVADE"));
-    pdf.setPageLayout(reportPageLayout());
-    paintReport(report, &pdf);
-    return file.error() == QFileDevice::NoError;
+    painter.setFont(paintedFont(9));
+    painter.setPen(Qt::black);
+    painter.drawText(
+        QRectF(-PAGE_MARGIN, area.height(), area.width() + 2 * PAGE_MARGIN, PAGE_MARGIN / 2),
+        Qt::AlignCenter, pageNumber);
+    painter.restore();
 }
 
 } // namespace report
