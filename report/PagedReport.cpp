@@ -39,6 +39,8 @@ struct PagedReport::Shared {
 
 PagedReport::PagedReport(ReportSource source, QObject* parent)
     : QObject(parent), source_(std::move(source)), shared_(std::make_shared<Shared>()) {
+    if (source_.entries)
+        shared_->count = source_.entries->size();
     thread_ = QThread::create([this, shared = shared_] { cut(shared); });
     thread_->start();
 }

@@ -1,10 +1,15 @@
 #include "ReportOutput.h"
 
 #include "PagedReport.h"
+#include "PdfTextLayer.h"
+#include "store/Files.h"
+#include "store/StoreError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace report {
 
@@ -26,8 +31,11 @@ OutputOutcome paintAllPages(PagedReport& report, QPagedPaintDevice& device,
 
 OutputOutcome saveReportPdf(PagedReport& report, const QString& path,
                             const PageProgress& progress) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside the target under a name of its own, and renamed over it once whole.
+    const QFileInfo target(path);
+    QTemporaryFile file(
+        target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!file.open())
         return OutputOutcome::Failed;
     OutputOutcome outcome;
     {
@@ -37,11 +45,19 @@ OutputOutcome saveReportPdf(PagedReport& report, const QString& path,
         pdf.setPageLayout(reportPageLayout());
         outcome = paintAllPages(report, pdf, progress);
     }
-    if (outcome != OutputOutcome::Done) {
-        file.cancelWriting();
+    if (outcome != OutputOutcome::Done)
         return outcome;
+    if (!restoreIdeographs(file, reportFont()) || !file.flush() ||
+        file.error() != QFileDevice::NoError)
+        return OutputOutcome::Failed;
+    try {
+        store::files::syncPath(file.fileName());
+        store::files::renameDurably(file.fileName(), path);
+    } catch (const store::StoreError&) {
+        return OutputOutcome::Failed;
     }
-    return file.commit() ? OutputOutcome::Done : OutputOutcome::Failed;
+    file.setAutoRemove(false);
+    return OutputOutcome::Done;
 }
 
 } // namespace report

@@ -18,9 +18,9 @@ enum class OutputOutcome { Done, Cancelled, Failed };
 OutputOutcome paintAllPages(PagedReport& report, QPagedPaintDevice& device,
                             const PageProgress& progress = {});
 
-// Writes the report, which is complete, as an A4 PDF file. The file appears only once every
-// page is written: a cancel or a failure leaves no file (and an older file of that name as it
-// was).
+// Writes the report, which is complete, as an A4 PDF file whose text layer holds the records'
+// own characters (PdfTextLayer.h). The file appears only once every page is written: a cancel
+// or a failure leaves no file (and an older file of that name as it was).
 OutputOutcome saveReportPdf(PagedReport& report, const QString& path,
                             const PageProgress& progress = {});
 

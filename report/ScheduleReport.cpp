@@ -25,14 +25,6 @@ const QColor headingColour(0x1c, 0x3f, 0x78);
 constexpr qreal LAYOUT_DPI = 72;
 constexpr qreal PAGE_MARGIN = 2 / 2.54 * LAYOUT_DPI; // 2 cm
 
-QFont reportFont(qreal pointSize = 10, bool bold = false) {
-    QFont font;
-    font.setFamilies(ui::proportionalGothicFamilies());
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
 QString dayText(const QDate& date) {
     return date.isValid() ? store::dates::longTextWithWeekday(date) : QStringLiteral("日付なし");
 }
@@ -155,6 +147,14 @@ QFont paintedFont(int pointSize, bool bold = false) {
 }
 
 } // namespace
+
+QFont reportFont(qreal pointSize, bool bold) {
+    QFont font;
+    font.setFamilies(ui::proportionalGothicFamilies());
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
 
 QPageLayout reportPageLayout() {
     // The page margins are the report's own (2 cm, with the page number in the lower one).

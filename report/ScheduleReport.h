@@ -17,6 +17,9 @@ namespace report {
 // for all records when there is none.
 QString rangeText(const std::optional<DayRange>& days);
 
+// The font the report's text is written in, at `pointSize`.
+QFont reportFont(qreal pointSize = 10, bool bold = false);
+
 // A4 upright; the report keeps margins of its own inside the page.
 QPageLayout reportPageLayout();
 

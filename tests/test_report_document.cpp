@@ -4,6 +4,7 @@
 #include "AppDirFixture.h"
 #include "PagedReport.h"
 #include "PasswordHandover.h"
+#include "PdfTextLayer.h"
 #include "ReportOutput.h"
 #include "ScheduleEntries.h"
 #include "ScheduleReport.h"
@@ -25,9 +26,8 @@ namespace {
 
 const QString password = QStringLiteral("暗号 pw");
 
-// The text of a PDF file, by poppler's pdftotext; a null string when the tool is missing.
-// The text is read back in compatibility form (NFKC): the font may name a shared glyph by
-// its radical's code point (⼿ for 手).
+// The text of a PDF file, by poppler's pdftotext, as a reader who copies it gets it; a null
+// string when the tool is missing.
 QString pdfText(const QString& path) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty())
@@ -35,7 +35,7 @@ QString pdfText(const QString& path) {
     QProcess p;
     p.start(tool, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The report over `entries`, every page cut.
@@ -57,6 +57,12 @@ QString wholeText(report::PagedReport& paged) {
     for (qint64 page = 0; page < paged.pagesKnown(); ++page)
         pages.append(paged.pageText(page));
     return pages.join(QLatin1Char('\n'));
+}
+
+// A text as pdftotext gives it back: the full-width blank draws nothing, and the tool puts a
+// blank where it sees the gap.
+QString asExtracted(QString text) {
+    return text.replace(QChar(0x3000), QLatin1Char(' '));
 }
 
 int countOf(const QByteArray& haystack, const QRegularExpression& pattern) {
@@ -191,8 +197,7 @@ private slots:
             QSKIP("pdftotext is missing (scripts/install-deps installs it)");
         for (const QString& part : QStringList{"スケジュール一覧", "2026年3月1日", "会議", "一行目",
                                                "二行目", "新幹線", "日付なし", "予定40"})
-            QVERIFY2(text.contains(QString(part).normalized(QString::NormalizationForm_KC)),
-                     qPrintable(part));
+            QVERIFY2(text.contains(part), qPrintable(part));
 
         QCOMPARE(report::saveReportPdf(*paged, dir_.filePath("no such folder/report.pdf")),
                  report::OutputOutcome::Failed);
@@ -207,6 +212,25 @@ private slots:
                  report::OutputOutcome::Cancelled);
         QCOMPARE(fileBytes(pdfPath), pdf);
         QCOMPARE(QDir(dir_.path()).entryList({"*.pdf*"}, QDir::Files), QStringList{"report.pdf"});
+    }
+
+    // The fonts draw 手 and the radical ⼿ (一 ⼀, 日 ⽇, 月 ⽉) with one glyph: the text of the
+    // PDF is still what was written, so that searching the PDF for 手帳 finds it.
+    void testPdfTextIsTheTextAsWritten() {
+        const QString written = QStringLiteral("ミルテ手帳で一日の予定、月曜日、毎月一日");
+        const auto paged = pagedReport({{1, QDate(2026, 6, 1), QStringLiteral("手帳の月末"),
+                                         QStringLiteral("一月"), QStringLiteral("日本"), written}});
+        const QString path = dir_.filePath(QStringLiteral("text.pdf"));
+        QCOMPARE(report::saveReportPdf(*paged, path), report::OutputOutcome::Done);
+        const QString text = pdfText(path);
+        if (text.isNull())
+            QSKIP("pdftotext is missing (scripts/install-deps installs it)");
+        for (const QString& part :
+             {written, QStringLiteral("手帳の月末"), QStringLiteral("一月"), QStringLiteral("日本"),
+              QStringLiteral("ミルテ手帳"), QStringLiteral("2026年6月1日（月）")})
+            QVERIFY2(text.contains(part), qPrintable(text));
+        for (const char16_t radical : {u'⼿', u'⼀', u'⽇', u'⽉'})
+            QVERIFY2(!text.contains(QChar(radical)), qPrintable(text));
     }
 
     // Page breaks in the rendered PDF: entries that fit on a page are never split, a day's
@@ -236,12 +260,9 @@ private slots:
         if (text.isNull())
             QSKIP("pdftotext is missing (scripts/install-deps installs it)");
         const QStringList pages = text.split(QLatin1Char('\f'));
-        const auto nfkc = [](const QString& s) {
-            return s.normalized(QString::NormalizationForm_KC);
-        };
         const auto pageOf = [&](const QString& line) {
             for (int p = 0; p < pages.size(); ++p)
-                if (pages[p].contains(nfkc(line) + QLatin1Char('\n')))
+                if (pages[p].contains(line + QLatin1Char('\n')))
                     return p;
             return -1;
         };
@@ -252,14 +273,15 @@ private slots:
             QCOMPARE(pageOf(QStringLiteral("件%1-終わり").arg(i)), first);
         }
         QVERIFY(pageOf(QStringLiteral("件30-終わり")) > 0);
-        QCOMPARE(text.count(nfkc(QStringLiteral("2026年12月6日（日）"))), 1);
+        QCOMPARE(text.count(QStringLiteral("2026年12月6日（日）")), 1);
 
         const int longFirst = pageOf(QStringLiteral("ロング-行1"));
         const int longLast = pageOf(QStringLiteral("ロング-行160"));
         QVERIFY(longFirst >= 0 && longLast > longFirst);
         for (int line = 1; line <= 160; ++line)
-            QCOMPARE(text.count(nfkc(QStringLiteral("ロング-行%1\n").arg(line))), 1);
-        const QString continued = nfkc(QStringLiteral("2026年12月7日（月）　ロング予定（続き）"));
+            QCOMPARE(text.count(QStringLiteral("ロング-行%1\n").arg(line)), 1);
+        const QString continued =
+            asExtracted(QStringLiteral("2026年12月7日（月）　ロング予定（続き）"));
         for (int p = longFirst + 1; p <= longLast; ++p)
             QVERIFY2(pages[p].trimmed().startsWith(continued), qPrintable(pages[p].left(80)));
         QCOMPARE(text.count(continued), longLast - longFirst);
@@ -294,16 +316,19 @@ private slots:
         const auto alone = pagedReport(entries);
         const qint64 last = alone->pagesKnown() - 1;
         QVERIFY(last > 20);
-        QVERIFY(whole.count(QStringLiteral("（続き）").normalized(QString::NormalizationForm_KC)) >=
-                6);
+        QVERIFY(whole.count(QStringLiteral("（続き）")) >= 6);
         for (const qint64 page : {last, last / 2, qint64(1), last - 1, qint64(0), last / 3}) {
             const QString path = dir_.filePath(QStringLiteral("page-%1.pdf").arg(page));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
             {
-                QPdfWriter pdf(path);
+                QPdfWriter pdf(&file);
                 pdf.setPageLayout(report::reportPageLayout());
                 QPainter painter(&pdf);
                 alone->paint(painter, pdf, page);
             }
+            QVERIFY(report::restoreIdeographs(file, report::reportFont()));
+            file.close();
             const QString text = pdfText(path).split(QLatin1Char('\f')).value(0);
             QCOMPARE(text, wholePages.value(page));
         }
