@@ -55,6 +55,7 @@ ReportWindow::ReportWindow(QString databasePath, QString password)
     : databasePath_(std::move(databasePath)), password_(std::move(password)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("ミルテ手帳 印刷プレビュー"));
+    setProperty("HelpContextID", HELP_TOPIC);
     printer_->setPageLayout(reportPageLayout());
     printer_->setDocName(QStringLiteral("ミルテ手帳 スケジュール一覧"));
     // A file that cannot be read keeps the window from opening at all.
@@ -174,6 +175,7 @@ void ReportWindow::showReport(ReportSource source) {
             warn(this, cannotReadText(databasePath_, *error));
         }
     });
+    countShown_ = false;
     pageView_->setReport(report_);
     pageBox_->setValue(1);
     showPageCount();
@@ -188,9 +190,12 @@ void ReportWindow::showPageCount() {
                           : estimate > 0      ? QStringLiteral("約") + withSeparators(estimate)
                                               : QStringLiteral("…");
     pageCount_->setText(withSeparators(pageView_->page() + 1) + QStringLiteral(" / ") + total);
+    // The number of records, once it is known.
     const qint64 count = report_->entryCount();
-    if (count >= 0)
+    if (count >= 0 && !countShown_) {
         statusBar()->showMessage(QStringLiteral("%1件").arg(count));
+        countShown_ = true;
+    }
 }
 
 void ReportWindow::rebuildOrWarn() {

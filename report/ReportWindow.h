@@ -33,6 +33,9 @@ class ReportWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The help topic F1 opens in this window.
+    static constexpr int HELP_TOPIC = 30;
+
     // Reads from `databasePath` with `password`. Throws store::StoreError when the first
     // reading fails.
     ReportWindow(QString databasePath, QString password);
@@ -65,6 +68,8 @@ private:
     void buildSearch();
     void startSearch(const std::optional<DayRange>& days);
     void showChosenResults();
+    // Shows the list of what a search found, its words in context in view.
+    void showResultsList();
     // The exports (ReportWindowExport.cpp).
     void buildExportCommands();
     void exportShown(ExportFormat format);
@@ -73,6 +78,7 @@ private:
     QString password_;
     std::unique_ptr<QPrinter> printer_;
     PagedReport* report_ = nullptr;
+    bool countShown_ = false;
     QScrollArea* scroller_;
     PageView* pageView_;
     QSpinBox* pageBox_;

@@ -94,10 +94,25 @@ void ReportWindow::startSearch(const std::optional<DayRange>& days) {
                 std::make_shared<const QVector<ScheduleEntry>>(std::move(*outcome->found)),
                 rangeText(days) + QStringLiteral("　検索：") + typed};
             results_->setResults(*chosen_.entries, words);
-            resultsList_->resizeColumnsToContents();
-            resultsList_->show();
+            showResultsList();
             showReport(chosen_);
         });
+}
+
+void ReportWindow::showResultsList() {
+    // The list takes two fifths of the width beside the page.
+    if (resultsList_->isHidden()) {
+        resultsList_->show();
+        auto* splitter = static_cast<QSplitter*>(resultsList_->parentWidget());
+        const int width = splitter->width();
+        splitter->setSizes({width * 2 / 5, width - width * 2 / 5});
+    }
+    resultsList_->resizeColumnsToContents();
+    // A long title leaves the words in context room to be seen: at most a quarter of the
+    // list, the rest in its tooltip.
+    const int titleRoom = resultsList_->width() / 4;
+    if (resultsList_->columnWidth(SearchResultsModel::TitleColumn) > titleRoom)
+        resultsList_->setColumnWidth(SearchResultsModel::TitleColumn, titleRoom);
 }
 
 void ReportWindow::showChosenResults() {
