@@ -232,7 +232,7 @@ QString PagedReport::pageText(qint64 index) {
     if (slice.continued && !parts.empty())
         texts.append(parts.front()->continued);
     for (const auto& part : parts)
-        texts.append(part->document->toPlainText());
+        texts.append(part->text);
     return texts.join(QLatin1Char('\n'));
 }
 

@@ -81,6 +81,7 @@ ReportWindow::ReportWindow(QString databasePath, QString password)
     buildToolBar();
     buildSearch();
     buildExportCommands();
+    buildPageCommands(findChild<QToolBar*>(QStringLiteral("searchBar")));
 
     rebuild();
     // Wide enough for the whole tool bar, the range, the zoom and the print commands in one row.
@@ -109,7 +110,6 @@ void ReportWindow::buildToolBar() {
         pageView_->setZoom(
             qMin(qreal(room.width()) / page.width(), qreal(room.height()) / page.height()));
     });
-    buildPageCommands(bar);
     bar->addSeparator();
     bar->addAction(QStringLiteral("印刷..."), this, &ReportWindow::printReport);
     bar->addAction(QStringLiteral("PDFとして保存..."), this, &ReportWindow::saveAsPdf);

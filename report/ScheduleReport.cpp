@@ -4,13 +4,8 @@
 #include "store/Dates.h"
 #include "ui/JapaneseFonts.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextFrame>
 #include <QTextLayout>
-#include <QTextTable>
 
 namespace report {
 
@@ -33,118 +28,25 @@ QString orDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("－") : text;
 }
 
-QTextCharFormat textFormat(qreal pointSize = 10, bool bold = false,
-                           const QColor& colour = Qt::black) {
-    QTextCharFormat format;
-    format.setFont(reportFont(pointSize, bold));
-    format.setForeground(colour);
-    return format;
-}
-
-// A paragraph at the cursor: in the empty block a document or a frame leaves, or in a new
-// block.
-void insertParagraph(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
-                     QTextBlockFormat block = {}) {
-    if (cursor.block().length() <= 1) {
-        cursor.setBlockFormat(block);
-        cursor.setBlockCharFormat(format);
-    } else {
-        cursor.insertBlock(block, format);
-    }
-    cursor.insertText(text, format);
-}
-
-// The block that stands only to hold a place (before or after a record's frame) keeps a hair
-// of space.
-void makeHair(QTextCursor& cursor) {
-    cursor.setBlockCharFormat(textFormat(1));
-}
-
-void insertDayHeading(QTextCursor& cursor, const QDate& date) {
-    QTextBlockFormat heading;
-    heading.setTopMargin(10);
-    heading.setBottomMargin(4);
-    insertParagraph(cursor, dayText(date), textFormat(13, true, headingColour), heading);
-}
-
-void setCell(QTextTable* table, int row, int column, const QString& text,
-             const QTextCharFormat& format, bool label) {
-    QTextTableCell cell = table->cellAt(row, column);
-    if (label) {
-        QTextCharFormat background = cell.format();
-        background.setBackground(labelBackground);
-        cell.setFormat(background);
-    }
-    QTextCursor at = cell.firstCursorPosition();
-    at.insertText(text, format);
-}
-
-// One record: a frame with its title and keys in a small table and its whole text below,
-// the text's blanks and line breaks kept as written.
-QTextFrame* insertEntry(QTextCursor& cursor, const ScheduleEntry& entry) {
-    QTextFrameFormat box;
-    box.setBorder(0.75);
-    box.setBorderBrush(frameColour);
-    box.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    box.setPadding(4);
-    box.setTopMargin(2);
-    box.setBottomMargin(8);
-    QTextFrame* frame = cursor.insertFrame(box);
-
-    QTextTableFormat grid;
-    grid.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    grid.setBorder(0);
-    grid.setCellPadding(3);
-    grid.setCellSpacing(0);
-    grid.setBottomMargin(4);
-    grid.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 16),
-                                    QTextLength(QTextLength::PercentageLength, 34),
-                                    QTextLength(QTextLength::PercentageLength, 16),
-                                    QTextLength(QTextLength::PercentageLength, 34)});
-    QTextTable* table = cursor.insertTable(2, 4, grid);
-    table->mergeCells(0, 1, 1, 3);
-    const QTextCharFormat plain = textFormat();
-    setCell(table, 0, 0, QStringLiteral("タイトル"), plain, true);
-    setCell(table, 0, 1, orDash(entry.title), textFormat(10, true), false);
-    setCell(table, 1, 0, QStringLiteral("検索キー１"), plain, true);
-    setCell(table, 1, 1, orDash(entry.key1), plain, false);
-    setCell(table, 1, 2, QStringLiteral("検索キー２"), plain, true);
-    setCell(table, 1, 3, orDash(entry.key2), plain, false);
-
-    cursor = frame->lastCursorPosition();
-    cursor.setCharFormat(plain);
-    cursor.insertText(entry.text.isEmpty() ? QStringLiteral("（本文なし）")
-                                           : common::withLineFeeds(entry.text),
-                      plain);
-    cursor = cursor.document()->rootFrame()->lastCursorPosition();
-    makeHair(cursor);
-    return frame;
-}
-
-// The bottom of each line of the frame's own text blocks; tables inside it do not break.
-std::vector<qreal> lineBottoms(const QTextDocument& document, QTextFrame* frame) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    std::vector<qreal> bottoms;
-    for (auto it = frame->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame* inner = it.currentFrame()) {
-            bottoms.push_back(layout->frameBoundingRect(inner).bottom());
-            continue;
-        }
-        const QTextBlock block = it.currentBlock();
-        const qreal top = layout->blockBoundingRect(block).top();
-        const QTextLayout* lines = block.layout();
-        for (int i = 0; i < lines->lineCount(); ++i)
-            bottoms.push_back(top + lines->lineAt(i).y() + lines->lineAt(i).height());
-    }
-    return bottoms;
-}
-
 // The font of a line the report paints itself, on a painter scaled to points.
 QFont paintedFont(int pointSize, bool bold = false) {
     QFont font = reportFont(pointSize, bold);
     font.setPixelSize(pointSize);
     return font;
 }
+
+// The record's frame: its border, the padding inside it and its margins.
+constexpr qreal FRAME_BORDER = 0.75;
+constexpr qreal FRAME_INSET = FRAME_BORDER + 4;
+constexpr qreal FRAME_TOP_MARGIN = 2;
+constexpr qreal FRAME_BOTTOM_MARGIN = 8;
+// The table of the title and the keys: the padding of its cells and the space below it.
+constexpr qreal CELL_PADDING = 3;
+constexpr qreal TABLE_BOTTOM_MARGIN = 4;
+// The day's heading's space above and below; a record without one keeps a hair above it.
+constexpr qreal HEADING_TOP_MARGIN = 10;
+constexpr qreal HEADING_BOTTOM_MARGIN = 4;
+constexpr qreal HAIR = 1.5;
 
 } // namespace
 
@@ -182,56 +84,161 @@ qreal PartLayout::continuedHeight() {
     return QFontMetricsF(paintedFont(10, true)).height() * 1.8;
 }
 
-ReportPart PartLayout::laidOut(std::unique_ptr<QTextDocument> document) const {
-    document->documentLayout()->setPaintDevice(layoutDevice_.get());
-    document->setUseDesignMetrics(true);
-    document->setDocumentMargin(0);
-    document->setTextWidth(textArea().width());
-    ReportPart part;
-    part.height = document->documentLayout()->documentSize().height();
-    part.document = std::move(document);
-    return part;
+qreal PartLayout::addParagraph(ReportPart& part, const QString& text, const QFont& font,
+                               const QColor& colour, QPointF at, qreal width,
+                               std::vector<qreal>* lineBottoms) const {
+    auto layout = std::make_unique<QTextLayout>(text, font, layoutDevice_.get());
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    qreal height = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (lineBottoms)
+            lineBottoms->push_back(at.y() + height);
+    }
+    layout->endLayout();
+    part.paragraphs.push_back({std::move(layout), at, colour});
+    if (!part.text.isEmpty())
+        part.text += QLatin1Char('\n');
+    part.text += text;
+    return height;
 }
 
 ReportPart PartLayout::title(qint64 count, const QString& range) const {
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(reportFont());
-    QTextCursor cursor(document.get());
-    QTextBlockFormat first;
-    first.setBottomMargin(6);
-    cursor.setBlockFormat(first);
-    cursor.insertText(QStringLiteral("ミルテ手帳") + fullWidthBlank +
-                          QStringLiteral("スケジュール一覧"),
-                      textFormat(18, true, headingColour));
-    QTextBlockFormat line;
-    line.setBottomMargin(6);
-    line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                     QTextLength(QTextLength::PercentageLength, 100));
-    insertParagraph(cursor,
-                    range + fullWidthBlank + fullWidthBlank + QStringLiteral("%1件").arg(count) +
-                        fullWidthBlank + fullWidthBlank + QStringLiteral("作成日：") +
-                        store::dates::longTextWithWeekday(QDate::currentDate()),
-                    textFormat(), line);
+    ReportPart part;
+    const qreal width = textArea().width();
+    qreal y = addParagraph(
+        part, QStringLiteral("ミルテ手帳") + fullWidthBlank + QStringLiteral("スケジュール一覧"),
+        reportFont(18, true), headingColour, {0, 0}, width);
+    y += 6;
+    y += addParagraph(part,
+                      range + fullWidthBlank + fullWidthBlank + QStringLiteral("%1件").arg(count) +
+                          fullWidthBlank + fullWidthBlank + QStringLiteral("作成日：") +
+                          store::dates::longTextWithWeekday(QDate::currentDate()),
+                      reportFont(), Qt::black, {0, y}, width);
+    part.ruleAt = y + 2;
+    y += 6;
     if (count == 0)
-        insertParagraph(cursor, QStringLiteral("該当する予定はありません。"), textFormat());
-    return laidOut(std::move(document));
+        y += addParagraph(part, QStringLiteral("該当する予定はありません。"), reportFont(),
+                          Qt::black, {0, y}, width);
+    part.height = y;
+    return part;
 }
 
 ReportPart PartLayout::entry(const ScheduleEntry& entry, bool withDayHeading) const {
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(reportFont());
-    QTextCursor cursor(document.get());
-    if (withDayHeading)
-        insertDayHeading(cursor, entry.date);
-    else
-        makeHair(cursor);
-    QTextFrame* frame = insertEntry(cursor, entry);
-    ReportPart part = laidOut(std::move(document));
-    part.breaks = lineBottoms(*part.document, frame);
+    ReportPart part;
+    const qreal width = textArea().width();
+    qreal y = 0;
+    if (withDayHeading) {
+        y += HEADING_TOP_MARGIN;
+        y += addParagraph(part, dayText(entry.date), reportFont(13, true), headingColour, {0, y},
+                          width);
+        y += HEADING_BOTTOM_MARGIN;
+    } else {
+        y += HAIR;
+    }
+    y += FRAME_TOP_MARGIN;
+    const qreal frameTop = y;
+    y += FRAME_INSET;
+
+    // The title and the keys in a table: a label, shaded, before each value.
+    const qreal inner = width - 2 * FRAME_INSET;
+    const qreal label = inner * 0.16;
+    const qreal value = inner * 0.34;
+    struct Cell {
+        QString text;
+        qreal width;
+        bool isLabel;
+        bool bold;
+    };
+    const std::vector<std::vector<Cell>> rows = {
+        {{QStringLiteral("タイトル"), label, true, false},
+         {orDash(entry.title), inner - label, false, true}},
+        {{QStringLiteral("検索キー１"), label, true, false},
+         {orDash(entry.key1), value, false, false},
+         {QStringLiteral("検索キー２"), label, true, false},
+         {orDash(entry.key2), inner - 2 * label - value, false, false}}};
+    for (const std::vector<Cell>& row : rows) {
+        qreal x = FRAME_INSET;
+        qreal rowHeight = 0;
+        const size_t firstShade = part.shaded.size();
+        for (const Cell& cell : row) {
+            rowHeight =
+                qMax(rowHeight, addParagraph(part, cell.text, reportFont(10, cell.bold), Qt::black,
+                                             {x + CELL_PADDING, y + CELL_PADDING},
+                                             cell.width - 2 * CELL_PADDING));
+            if (cell.isLabel)
+                part.shaded.emplace_back(x, y, cell.width, 0);
+            x += cell.width;
+        }
+        rowHeight += 2 * CELL_PADDING;
+        for (size_t i = firstShade; i < part.shaded.size(); ++i)
+            part.shaded[i].setHeight(rowHeight);
+        y += rowHeight;
+    }
+    y += TABLE_BOTTOM_MARGIN;
+    part.breaks.push_back(y);
+
+    // The text, its blanks and line breaks kept as written, each line a place to break.
+    const QString text =
+        entry.text.isEmpty() ? QStringLiteral("（本文なし）") : common::withLineFeeds(entry.text);
+    for (const QString& paragraph : text.split(QLatin1Char('\n')))
+        y += addParagraph(part, paragraph, reportFont(), Qt::black, {FRAME_INSET, y}, inner,
+                          &part.breaks);
+    y += FRAME_INSET;
+    part.frame = QRectF(FRAME_BORDER / 2, frameTop + FRAME_BORDER / 2, width - FRAME_BORDER,
+                        y - frameTop - FRAME_BORDER);
+    y += FRAME_BOTTOM_MARGIN;
+    part.height = y;
     part.continued =
         dayText(entry.date) + fullWidthBlank + orDash(entry.title) + QStringLiteral("（続き）");
     return part;
 }
+
+namespace {
+
+// Paints the lines of `part` that lie within `slice` (in the part's own coordinates), and
+// its frame and shading as far as they reach into it. A line that only touches the slice
+// belongs to a neighbouring page: it is not drawn here at all, so that the file holds each
+// line once.
+void paintPart(QPainter& painter, const ReportPart& part, const QRectF& slice) {
+    painter.save();
+    painter.save();
+    painter.setClipRect(slice, Qt::IntersectClip);
+    for (const QRectF& shade : part.shaded)
+        painter.fillRect(shade, labelBackground);
+    if (part.frame) {
+        painter.setPen(QPen(frameColour, FRAME_BORDER));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(*part.frame);
+    }
+    if (part.ruleAt) {
+        painter.setPen(QPen(Qt::gray, 1));
+        painter.drawLine(QPointF(0, *part.ruleAt),
+                         QPointF(PartLayout::textArea().width(), *part.ruleAt));
+    }
+    painter.restore();
+    for (const PartParagraph& paragraph : part.paragraphs) {
+        painter.setPen(paragraph.colour);
+        for (int i = 0; i < paragraph.layout->lineCount(); ++i) {
+            const QTextLine line = paragraph.layout->lineAt(i);
+            const qreal top = paragraph.position.y() + line.y();
+            if (top + 0.5 < slice.top() || top + line.height() - 0.5 > slice.bottom())
+                continue;
+            line.draw(&painter, paragraph.position);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace
 
 void paintPage(QPainter& painter, const QPaintDevice& device, const PageContent& page,
                const QString& pageNumber) {
@@ -252,15 +259,9 @@ void paintPage(QPainter& painter, const QPaintDevice& device, const PageContent&
     for (const ReportPart* part : page.parts) {
         painter.save();
         painter.translate(0, top + partTop - page.top);
-        // The slice of the part that lies on this page, in the part's own coordinates. The
-        // lines that only touch its edges belong to the neighbouring pages: they are not drawn
-        // here at all, so that the file holds each line once.
-        const QRectF slice(-PAGE_MARGIN, page.top - partTop, area.width() + 2 * PAGE_MARGIN,
-                           page.bottom - page.top);
-        painter.setClipRect(slice);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = slice.adjusted(0, 0.5, 0, -0.5);
-        part->document->documentLayout()->draw(&painter, context);
+        paintPart(painter, *part,
+                  QRectF(-PAGE_MARGIN, page.top - partTop, area.width() + 2 * PAGE_MARGIN,
+                         page.bottom - page.top));
         painter.restore();
         partTop += part->height;
     }

@@ -2,9 +2,11 @@
 
 #include "ScheduleEntries.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPageLayout>
-#include <QTextDocument>
+#include <QRectF>
+#include <QTextLayout>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,11 +25,25 @@ QFont reportFont(qreal pointSize = 10, bool bold = false);
 // A4 upright; the report keeps margins of its own inside the page.
 QPageLayout reportPageLayout();
 
+// One paragraph of a part, laid out into lines, where it stands in the part.
+struct PartParagraph {
+    std::unique_ptr<QTextLayout> layout;
+    QPointF position;
+    QColor colour;
+};
+
 // One part of the report laid out alone, in points, as wide as the text of a page: the title,
 // or one record (with its day's heading above it when it is the day's first). The pages are
 // these parts one below the other.
 struct ReportPart {
-    std::unique_ptr<QTextDocument> document;
+    std::vector<PartParagraph> paragraphs;
+    // The shaded cells of the labels and the frame around a record.
+    std::vector<QRectF> shaded;
+    std::optional<QRectF> frame;
+    // The rule under the title's range line.
+    std::optional<qreal> ruleAt;
+    // Its text, paragraph after paragraph.
+    QString text;
     qreal height = 0;
     // Where the part may break between two pages: the bottom of each of its lines, from its
     // top, ascending. The title and the keys of a record do not break.
@@ -52,7 +68,11 @@ public:
     static qreal continuedHeight();
 
 private:
-    ReportPart laidOut(std::unique_ptr<QTextDocument> document) const;
+    // Lays `text` out `width` wide at (x, y) into `part`; its height. The bottom of each line
+    // goes to `lineBottoms` when given.
+    qreal addParagraph(ReportPart& part, const QString& text, const QFont& font,
+                       const QColor& colour, QPointF at, qreal width,
+                       std::vector<qreal>* lineBottoms = nullptr) const;
     // A fixed-resolution image serves as the layout device, so the layout does not depend on
     // the screen.
     std::unique_ptr<QImage> layoutDevice_;
