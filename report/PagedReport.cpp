@@ -33,7 +33,7 @@ struct PagedReport::Shared {
     bool complete = false;
     std::optional<store::StoreError> error;
     std::shared_ptr<const std::vector<qint64>> ids;
-    std::unique_ptr<EntryLookup> lookup; // for the window's thread
+    std::shared_ptr<EntryLookup> lookup; // for the window's thread
     std::atomic<bool> stop{false};
 };
 
@@ -66,8 +66,12 @@ void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
             ids = std::make_shared<const std::vector<qint64>>(entryIds(*db, source_.days));
             count = qint64(ids->size());
             lookup = std::make_unique<EntryLookup>(std::move(db));
-            auto forWindow =
-                std::make_unique<EntryLookup>(openForReading(source_.path, source_.password));
+            // The window's thread reads through a connection of its own: the one it handed
+            // over, or one opened here.
+            std::shared_ptr<EntryLookup> forWindow = source_.windowLookup;
+            if (!forWindow)
+                forWindow =
+                    std::make_shared<EntryLookup>(openForReading(source_.path, source_.password));
             std::lock_guard lock(shared->mutex);
             shared->ids = ids;
             shared->lookup = std::move(forWindow);

@@ -27,6 +27,9 @@ struct ReportSource {
     // Set for records at hand; the database file is then not read.
     std::shared_ptr<const QVector<ScheduleEntry>> entries;
     QString heading;
+    // A reader of the file, opened already, for the thread that paints the pages; used by one
+    // report at a time. Without it the report opens one.
+    std::shared_ptr<EntryLookup> windowLookup = {};
 };
 
 // The records of `source`, read into memory (from the database file for a range).
@@ -86,7 +89,7 @@ private:
     // Painting, on the window's thread: its own layout, the record reader handed over by the
     // cutting thread, and the parts of the pages painted last.
     PartLayout layout_;
-    std::unique_ptr<EntryLookup> lookup_;
+    std::shared_ptr<EntryLookup> lookup_;
     std::shared_ptr<const std::vector<qint64>> ids_;
     struct RecentPart {
         qint64 index;

@@ -7,6 +7,7 @@
 #include "ReportOutput.h"
 #include "ScheduleReport.h"
 #include "WordSearch.h"
+#include "store/Database.h"
 #include "store/StoreError.h"
 
 #include <QApplication>
@@ -58,8 +59,9 @@ ReportWindow::ReportWindow(QString databasePath, QString password)
     setProperty("HelpContextID", HELP_TOPIC);
     printer_->setPageLayout(reportPageLayout());
     printer_->setDocName(QStringLiteral("ミルテ手帳 スケジュール一覧"));
-    // A file that cannot be read keeps the window from opening at all.
-    checkScheduleBook(databasePath_, password_);
+    // A file that cannot be read keeps the window from opening at all; the connection that
+    // found it readable reads the records of the pages shown.
+    lookup_ = std::make_shared<EntryLookup>(openForReading(databasePath_, password_));
 
     const QDate today = QDate::currentDate();
     allDays_ = new QRadioButton(QStringLiteral("すべての予定"), this);
@@ -160,7 +162,7 @@ void ReportWindow::rebuild() {
         return;
     }
     resultsList_->hide();
-    chosen_ = ReportSource{databasePath_, password_, days, nullptr, rangeText(days)};
+    chosen_ = ReportSource{databasePath_, password_, days, nullptr, rangeText(days), lookup_};
     showReport(chosen_);
 }
 

@@ -77,6 +77,7 @@ private:
     QString databasePath_;
     QString password_;
     std::unique_ptr<QPrinter> printer_;
+    std::shared_ptr<EntryLookup> lookup_;
     PagedReport* report_ = nullptr;
     bool countShown_ = false;
     QScrollArea* scroller_;

@@ -77,12 +77,6 @@ ScheduleEntry EntryLookup::byId(qint64 id) {
     return query_->step() ? entryOfRow(*query_) : ScheduleEntry{};
 }
 
-void checkScheduleBook(const QString& path, const QString& password) {
-    const auto db = openForReading(path, password);
-    prepareOrRefuse(*db, QStringLiteral("SELECT ") + store::schedule::columnList() +
-                             QStringLiteral(" FROM ") + store::schedule::TABLE);
-}
-
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days) {
     const auto db = openForReading(path, password);

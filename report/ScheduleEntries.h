@@ -40,6 +40,7 @@ std::vector<qint64> entryIds(store::Database& db, const std::optional<DayRange>&
 // Reads single records by ID from the database file `path` (read-only, with `password`).
 class EntryLookup {
 public:
+    // Throws store::StoreError when `db` holds no schedule table.
     explicit EntryLookup(std::unique_ptr<store::Database> db);
     ~EntryLookup();
     // The record `id`; an entry with ID 0 when there is none (deleted meanwhile).
@@ -52,10 +53,6 @@ private:
 
 // Opens the database file `path` for reading only. Throws store::StoreError when it cannot.
 std::unique_ptr<store::Database> openForReading(const QString& path, const QString& password);
-
-// Throws store::StoreError unless the database file `path` opens with `password` and holds
-// the schedule table.
-void checkScheduleBook(const QString& path, const QString& password);
 
 // Every record entryIds() lists, read into memory.
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,

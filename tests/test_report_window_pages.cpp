@@ -5,6 +5,7 @@
 // pages, and a PDF stopped with 中止, which leaves no file; F1 opens the report window's own
 // help topic.
 #include "AppDirFixture.h"
+#include "ModalWindows.h"
 #include "PageView.h"
 #include "PagedReport.h"
 #include "ReportWindow.h"
@@ -31,27 +32,6 @@
 namespace {
 
 const QString password = QStringLiteral("頁の鍵");
-
-// Handles the next modal window of type W as soon as it opens, from inside its event loop.
-template <typename W> void whenModalOpens(std::function<void(W*)> handle) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
-        if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            handle(window);
-        }
-    });
-    timer->start();
-}
-
-void saveAs(QFileDialog* dialog, const QString& path) {
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
-}
 
 QAction* toolBarAction(const QWidget& window, const QString& text) {
     for (QToolBar* bar : window.findChildren<QToolBar*>())

@@ -5,6 +5,7 @@
 #include "AppDirFixture.h"
 #include "BackgroundWork.h"
 #include "ExportDialog.h"
+#include "ModalWindows.h"
 #include "ReportWindow.h"
 #include "SearchResults.h"
 #include "StoreFixtures.h"
@@ -27,28 +28,6 @@
 namespace {
 
 const QString password = QStringLiteral("窓の鍵");
-
-// Handles the next modal window of type W as soon as it opens, from inside its event loop.
-template <typename W> void whenModalOpens(std::function<void(W*)> handle) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
-        if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            handle(window);
-        }
-    });
-    timer->start();
-}
-
-// Types `path` into the save dialog's file name field and presses Enter.
-void saveAs(QFileDialog* dialog, const QString& path) {
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
-}
 
 void search(report::ReportWindow& window, const QString& words) {
     window.searchBox()->clear();
