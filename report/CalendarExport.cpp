@@ -40,6 +40,56 @@ QByteArray emptyCalendar() {
 }
 
 const QByteArray calendarEndLine = "END:VCALENDAR\r\n";
+const QByteArray eventEndLine = "END:VEVENT\r\n";
+
+// One value of a text list, escaped as RFC 5545 asks: a backslash, a comma or a semicolon
+// inside it gets a backslash, so that a reader takes it as part of the value; a line break
+// becomes "\n".
+QByteArray escapedListValue(const QString& value) {
+    QByteArray escaped;
+    for (const char c : common::withLineFeeds(value).toUtf8()) {
+        if (c == '\n') {
+            escaped += "\\n";
+            continue;
+        }
+        if (c == '\\' || c == ',' || c == ';')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// A content line folded as RFC 5545 asks: at most 75 octets a line, each further line
+// beginning with a blank, never inside a character's UTF-8 sequence.
+QByteArray foldedLine(const QByteArray& line) {
+    QByteArray folded;
+    qsizetype width = 0;
+    for (qsizetype i = 0; i < line.size();) {
+        qsizetype next = i + 1;
+        while (next < line.size() && (uchar(line[next]) & 0xC0) == 0x80)
+            ++next;
+        if (width + (next - i) > 75) {
+            folded += "\r\n ";
+            width = 1;
+        }
+        folded += line.mid(i, next - i);
+        width += next - i;
+        i = next;
+    }
+    return folded + "\r\n";
+}
+
+// Both keys as one CATEGORIES property, each key one category. libical writes a list value
+// without escaping its commas and semicolons, so this line is written here.
+QByteArray categoriesLine(const QString& key1, const QString& key2) {
+    QList<QByteArray> values;
+    for (const QString& key : {key1, key2})
+        if (!key.isEmpty())
+            values.append(escapedListValue(key));
+    if (values.isEmpty())
+        return {};
+    return foldedLine("CATEGORIES:" + values.join(','));
+}
 
 } // namespace
 
@@ -72,10 +122,9 @@ QByteArray calendarEvent(const ScheduleEntry& entry, const QDateTime& stamp) {
     if (!entry.text.isEmpty())
         icalcomponent_add_property(
             e, icalproperty_new_description(common::withLineFeeds(entry.text).toUtf8()));
-    for (const QString& key : {entry.key1, entry.key2})
-        if (!key.isEmpty())
-            icalcomponent_add_property(e, icalproperty_new_categories(key.toUtf8()));
-    return serialized(e);
+    QByteArray bytes = serialized(e);
+    bytes.insert(bytes.lastIndexOf(eventEndLine), categoriesLine(entry.key1, entry.key2));
+    return bytes;
 }
 
 } // namespace report

@@ -18,6 +18,15 @@ QString field(const QString& value) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+bool startsAsFormula(const QString& value) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !value.isEmpty() && formulaStarts.contains(value.front());
+}
+
+QString guarded(const QString& value) {
+    return startsAsFormula(value) ? QLatin1Char('\'') + value : value;
+}
+
 QString row(const QStringList& fields) {
     QStringList quoted;
     for (const QString& value : fields)
@@ -31,10 +40,18 @@ QString csvHeaderRow() {
     return row(store::schedule::columns());
 }
 
-QString csvRow(const ScheduleEntry& entry) {
+QString csvRow(const ScheduleEntry& entry, bool guardFormulas) {
+    const auto text = [guardFormulas](const QString& value) {
+        return guardFormulas ? guarded(value) : value;
+    };
     return row({QString::number(entry.id),
-                entry.date.isValid() ? store::dates::shortText(entry.date) : QString(), entry.title,
-                entry.key1, entry.key2, entry.text});
+                entry.date.isValid() ? store::dates::shortText(entry.date) : QString(),
+                text(entry.title), text(entry.key1), text(entry.key2), text(entry.text)});
+}
+
+bool holdsFormulaStart(const ScheduleEntry& entry) {
+    return startsAsFormula(entry.title) || startsAsFormula(entry.key1) ||
+           startsAsFormula(entry.key2) || startsAsFormula(entry.text);
 }
 
 } // namespace report

@@ -3,6 +3,7 @@
 #include "CalendarExport.h"
 #include "CsvExport.h"
 #include "TextExport.h"
+#include "UnwritableCharacters.h"
 
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -47,15 +48,43 @@ private:
     bool replaced_ = false;
 };
 
+// Writes all of `bytes`. A write that takes only part of them (Qt reports a short count
+// without an error when one large write meets a full disk) is followed by one for the rest,
+// which then fails with the system's reason. False, with the reason, when not all was written.
+bool writeAll(QSaveFile& file, const QByteArray& bytes, QString* error) {
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 taken = file.write(bytes.constData() + written, bytes.size() - written);
+        if (taken <= 0) {
+            *error = file.error() != QFileDevice::NoError
+                         ? file.errorString()
+                         : QStringLiteral("ファイルに書き込めませんでした。");
+            return false;
+        }
+        written += taken;
+    }
+    return true;
+}
+
 } // namespace
 
 ExportOutcome exportEntries(const QVector<ScheduleEntry>& entries, const QString& path,
+                            const ExportOptions& options, WorkProgress* progress) {
+    const EntrySource everyEntry =
+        [&entries](const std::function<bool(const ScheduleEntry&)>& write) {
+            for (const ScheduleEntry& entry : entries)
+                if (!write(entry))
+                    return;
+        };
+    return exportEntries(everyEntry, entries.size(), path, options, progress);
+}
+
+ExportOutcome exportEntries(const EntrySource& source, qint64 total, const QString& path,
                             const ExportOptions& options, WorkProgress* progress) {
     WorkProgress unwatched;
     if (!progress)
         progress = &unwatched;
     progress->done = 0;
-    progress->total = entries.size();
+    progress->total = total;
 
     ExportOutcome outcome;
     QSaveFile file(path);
@@ -66,24 +95,31 @@ ExportOutcome exportEntries(const QVector<ScheduleEntry>& entries, const QString
     Encoder encode(options.format == ExportFormat::Csv && options.cp932);
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
 
+    QByteArray opening;
     switch (options.format) {
     case ExportFormat::Csv:
         // The byte order mark tells spreadsheets that the file is UTF-8.
         if (!options.cp932)
-            file.write("\xEF\xBB\xBF");
-        file.write(encode(csvHeaderRow()));
+            opening = "\xEF\xBB\xBF";
+        opening += encode(csvHeaderRow());
         break;
     case ExportFormat::Calendar:
-        file.write(calendarStart());
+        opening = calendarStart();
         break;
     case ExportFormat::Text:
         break;
     }
-    for (const ScheduleEntry& entry : entries) {
+    // A failed or short write ends the export; the earlier file stays as it was.
+    bool failed = !writeAll(file, opening, &outcome.error);
+    const auto writeEntry = [&](const ScheduleEntry& stored) {
+        ScheduleEntry entry = stored;
+        const bool altered = replaceUnwritable(entry, options.format);
         QByteArray bytes;
         switch (options.format) {
         case ExportFormat::Csv:
-            bytes = encode(csvRow(entry));
+            bytes = encode(csvRow(entry, options.guardFormulas));
+            if (options.guardFormulas && holdsFormulaStart(entry))
+                ++outcome.guarded;
             break;
         case ExportFormat::Calendar:
             bytes = calendarEvent(entry, stamp);
@@ -92,21 +128,29 @@ ExportOutcome exportEntries(const QVector<ScheduleEntry>& entries, const QString
             bytes = encode(textBlock(entry));
             break;
         }
-        if (bytes.isEmpty())
-            ++outcome.leftOut;
-        else
-            ++outcome.exported;
-        if (file.write(bytes) != bytes.size())
-            break;
-        ++progress->done;
-        if (progress->cancelled) {
-            file.cancelWriting();
-            outcome.cancelled = true;
-            return outcome;
+        if (!writeAll(file, bytes, &outcome.error)) {
+            failed = true;
+            return false;
         }
+        if (bytes.isEmpty()) {
+            ++outcome.leftOut;
+        } else {
+            ++outcome.exported;
+            if (altered)
+                ++outcome.altered;
+        }
+        ++progress->done;
+        outcome.cancelled = progress->cancelled;
+        return !outcome.cancelled;
+    };
+    if (!failed)
+        source(writeEntry);
+    if (!failed && !outcome.cancelled && options.format == ExportFormat::Calendar)
+        failed = !writeAll(file, calendarEnd(), &outcome.error);
+    if (failed || outcome.cancelled) {
+        file.cancelWriting();
+        return outcome;
     }
-    if (options.format == ExportFormat::Calendar)
-        file.write(calendarEnd());
 
     outcome.unencodable = encode.replacedAny();
     outcome.written = file.commit();

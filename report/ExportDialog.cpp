@@ -1,5 +1,6 @@
 #include "ExportDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -36,7 +37,12 @@ FormatFile formatFile(ExportFormat format) {
 
 QString unencryptedNote() {
     return QStringLiteral("書き出したファイルは暗号化されません。"
-                          "パスワードを知らない人にも読めますので、保存先に注意して下さい。");
+                          "パスワードを知らない人にも読めますので、保存先に注意してください。");
+}
+
+QString formulaGuardCaption() {
+    return QStringLiteral("「=」「+」「-」「@」などで始まる欄は、先頭に「'」を付けて"
+                          "表計算ソフトが式として実行しないようにする");
 }
 
 std::optional<ExportChoice> askExportFile(QWidget* parent, ExportFormat format) {
@@ -54,6 +60,7 @@ std::optional<ExportChoice> askExportFile(QWidget* parent, ExportFormat format) 
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #a00000"));
     QComboBox* encoding = nullptr;
+    QCheckBox* guardFormulas = nullptr;
     if (grid && format == ExportFormat::Csv) {
         encoding = new QComboBox(&dialog);
         encoding->setObjectName(QStringLiteral("encoding"));
@@ -62,6 +69,10 @@ std::optional<ExportChoice> askExportFile(QWidget* parent, ExportFormat format) 
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(QStringLiteral("文字コード："), &dialog), row, 0);
         grid->addWidget(encoding, row, 1);
+        guardFormulas = new QCheckBox(formulaGuardCaption(), &dialog);
+        guardFormulas->setObjectName(QStringLiteral("guardFormulas"));
+        guardFormulas->setChecked(true);
+        grid->addWidget(guardFormulas, row + 1, 1, 1, grid->columnCount() - 1);
     }
     if (grid)
         grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
@@ -72,6 +83,7 @@ std::optional<ExportChoice> askExportFile(QWidget* parent, ExportFormat format) 
     choice.path = dialog.selectedFiles().constFirst();
     choice.options.format = format;
     choice.options.cp932 = encoding && encoding->currentIndex() == 1;
+    choice.options.guardFormulas = !guardFormulas || guardFormulas->isChecked();
     return choice;
 }
 

@@ -152,7 +152,7 @@ void ReportWindow::rebuild() {
         const std::optional<QDate> last = lastDay_->day();
         if (!first || !last) {
             warn(this, QStringLiteral("期間の日付が読めません。\n"
-                                      "2026/12/13 や 令和8年12月13日 のように入力して下さい。"));
+                                      "2026/12/13 や 令和8年12月13日 のように入力してください。"));
             return;
         }
         days = DayRange{qMin(*first, *last), qMax(*first, *last)};

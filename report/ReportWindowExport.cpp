@@ -2,6 +2,7 @@
 // chooses, on a thread of its own.
 #include "BackgroundWork.h"
 #include "ExportDialog.h"
+#include "ExportMessages.h"
 #include "ReportMessages.h"
 #include "ReportWindow.h"
 #include "store/StoreError.h"
@@ -13,21 +14,6 @@
 #include <QToolButton>
 
 namespace report {
-
-namespace {
-
-QString outcomeText(const ExportOutcome& outcome, const QString& path) {
-    QString text = QStringLiteral("%1件の予定を書き出しました。\n『").arg(outcome.exported) + path +
-                   QStringLiteral("』");
-    if (outcome.leftOut > 0)
-        text += QStringLiteral("\n日付のない予定%1件は、iCalendarには書き出せないため除きました。")
-                    .arg(outcome.leftOut);
-    if (outcome.unencodable)
-        text += QStringLiteral("\nShift_JIS（CP932）にない文字は「?」にしました。");
-    return text;
-}
-
-} // namespace
 
 void ReportWindow::buildExportCommands() {
     auto* menu = new QMenu(this);
@@ -65,11 +51,9 @@ void ReportWindow::exportShown(ExportFormat format) {
                 statusBar()->showMessage(QStringLiteral("書き出しを中止しました。"));
             else if (outcome->written)
                 QMessageBox::information(this, QStringLiteral("ミルテ手帳 印刷"),
-                                         outcomeText(*outcome, path));
+                                         exportDoneText(*outcome, path));
             else
-                warn(this, QStringLiteral(
-                               "ファイルを書き出せませんでした。ファイルは作られていません。\n『") +
-                               path + QStringLiteral("』\n") + outcome->error);
+                warn(this, exportFailedText(*outcome, path));
         });
 }
 

@@ -34,7 +34,7 @@ std::unique_ptr<store::Database> openForReading(const QString& path, const QStri
 namespace {
 
 // Steps the statements that select `columns` of the records in the report's order, dated
-// first and undated last, handing each row to `take`.
+// first and undated last, handing each row to `take` until it returns false.
 template <typename Take>
 void walkInOrder(store::Database& db, const QString& columns, const std::optional<DayRange>& days,
                  Take take) {
@@ -50,7 +50,8 @@ void walkInOrder(store::Database& db, const QString& columns, const std::optiona
             query->bind(2, store::dates::isoText(days->last));
         }
         while (query->step())
-            take(*query);
+            if (!take(*query))
+                return;
     }
 }
 
@@ -58,8 +59,10 @@ void walkInOrder(store::Database& db, const QString& columns, const std::optiona
 
 std::vector<qint64> entryIds(store::Database& db, const std::optional<DayRange>& days) {
     std::vector<qint64> ids;
-    walkInOrder(db, QStringLiteral("ID"), days,
-                [&](const store::Statement& row) { ids.push_back(row.columnInt64(0)); });
+    walkInOrder(db, QStringLiteral("ID"), days, [&](const store::Statement& row) {
+        ids.push_back(row.columnInt64(0));
+        return true;
+    });
     return ids;
 }
 
@@ -79,11 +82,19 @@ ScheduleEntry EntryLookup::byId(qint64 id) {
 
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days) {
-    const auto db = openForReading(path, password);
     QVector<ScheduleEntry> entries;
-    walkInOrder(*db, store::schedule::columnList(), days,
-                [&](const store::Statement& row) { entries.append(entryOfRow(row)); });
+    forEachEntry(path, password, days, [&entries](const ScheduleEntry& entry) {
+        entries.append(entry);
+        return true;
+    });
     return entries;
+}
+
+void forEachEntry(const QString& path, const QString& password, const std::optional<DayRange>& days,
+                  const std::function<bool(const ScheduleEntry&)>& each) {
+    const auto db = openForReading(path, password);
+    walkInOrder(*db, store::schedule::columnList(), days,
+                [&](const store::Statement& row) { return each(entryOfRow(row)); });
 }
 
 ScheduleEntry entryOfRow(const store::Statement& row) {

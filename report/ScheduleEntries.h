@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,6 +58,11 @@ std::unique_ptr<store::Database> openForReading(const QString& path, const QStri
 // Every record entryIds() lists, read into memory.
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days = std::nullopt);
+
+// The same records in the same order, each handed to `each` as soon as it is read, until
+// `each` returns false: a book of any size is gone through without holding its records.
+void forEachEntry(const QString& path, const QString& password, const std::optional<DayRange>& days,
+                  const std::function<bool(const ScheduleEntry&)>& each);
 
 // The record of the current row of a statement that selects every column in table order
 // (store::schedule::columnList()).

@@ -1,6 +1,8 @@
+#include "app/ExportCommand.h"
 #include "app/Startup.h"
 #include "app/import/ImportCommand.h"
 #include "common/Globals.h"
+#include "common/NoCoreDumps.h"
 #include "ui/ActivationTracker.h"
 #include "ui/AppIcon.h"
 #include "ui/HelpKey.h"
@@ -9,12 +11,20 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    common::forbidCoreDumps();
     // `mirte --import-old FILE` converts an old schedule book on the terminal, without windows.
     if (argc == 3 && QByteArray(argv[1]) == "--import-old") {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("mirte"));
         return app::import::runImportCommand(QCoreApplication::applicationFilePath(),
                                              QString::fromLocal8Bit(argv[2]));
+    }
+    // `mirte --export FORMAT FILE` writes the schedule book to an open format, without windows.
+    if (argc >= 2 && QByteArray(argv[1]) == "--export") {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("mirte"));
+        return app::runExportCommand(QCoreApplication::applicationFilePath(),
+                                     QCoreApplication::arguments().mid(2));
     }
     QApplication app(argc, argv);
     ui::useJapanese(app);

@@ -6,6 +6,7 @@
 #include "MessageBoxScript.h"
 #include "WindowHelpers.h"
 
+#include "store/Database.h"
 #include "ui/ActivationTracker.h"
 #include "windows/browse/KAKU_GREP.h"
 #include "windows/entry/S_WRITE.h"
@@ -418,19 +419,32 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("heldAlone");
         QTest::newRow("missing file")
-            << int(Kind::None) << QString() << QStringLiteral("データベースファイルがありません: ");
+            << int(Kind::None) << QString() << QStringLiteral("データベースファイルがありません: ")
+            << false;
         QTest::newRow("wrong password") << int(Kind::Encrypted) << QStringLiteral("wrong")
                                         << QStringLiteral("データベースを開けません。パスワードが違"
-                                                          "うか、データベースではないファイルです");
+                                                          "うか、データベースではないファイルです")
+                                        << false;
+        // The password window holds the book for itself alone while it is open.
+        QTest::newRow("held by the password window")
+            << int(Kind::Plain) << QString()
+            << QStringLiteral("パスワード設定画面がスケジュール帳を使っています。"
+                              "パスワード設定画面を閉じてから開き直してください。")
+            << true;
     }
 
     void testUnreadableDatabase() {
         QFETCH(int, kind);
         QFETCH(QString, password);
         QFETCH(QString, reason);
+        QFETCH(bool, heldAlone);
         Book book(scheduleBook(), Kind(kind));
         DB_PAS = password;
+        std::unique_ptr<store::Database> held;
+        if (heldAlone)
+            held = store::Database::open(DB_NAME, DB_PAS, {.exclusive = true});
         QString message = QStringLiteral("スケジュールを読み込めません。\r\n") + reason;
         if (Kind(kind) == Kind::None)
             message += DB_NAME;

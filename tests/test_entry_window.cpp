@@ -321,6 +321,18 @@ private slots:
         };
         for (const auto& [typed, storedDate] : forms)
             QTest::newRow(typed) << QString::fromUtf8(typed) << QString::fromUtf8(storedDate);
+        // Month and day alone mean a day of the current year.
+        const QString thisYear = QString::number(QDate::currentDate().year());
+        const QList<std::pair<QString, QString>> withoutYear = {
+            {"12/13", thisYear + "-12-13"},
+            {"１／５", thisYear + "-01-05"},
+            {"12月3日", thisYear + "-12-03"},
+            {"2/30", ""},
+            {"13/1", ""},
+            {"12-13", ""},
+        };
+        for (const auto& [typed, storedDate] : withoutYear)
+            QTest::newRow(qPrintable(typed)) << typed << storedDate;
     }
     void testTypedDateForms() {
         QFETCH(QString, typed);

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
@@ -162,6 +163,37 @@ private slots:
         QVERIFY(year->x() < month->x());
         calendar.setCurrentPage(2027, 1);
         QCOMPARE(year->text(), QStringLiteral("2027年"));
+    }
+
+    // The program, the report program and the help write フォルダー and ください, as one
+    // program would; only the messages the old program's users know word for word keep 下さい.
+    void testOneSpellingThroughout() {
+        const QStringList knownWordForWord = {
+            QStringLiteral("容量などを確認して下さい。"),
+            QStringLiteral("もう一度やり直して下さい。"),
+            QStringLiteral("何かデータを入力するか取消すか一度終了して下さい。"),
+            QStringLiteral("何かデータを入力するか一度終了して下さい。"),
+            QStringLiteral("詳しくは、ヘルプを参照して下さい。")};
+        const QString root = QFINDTESTDATA("../help/MIRTE.html").section('/', 0, -3);
+        QVERIFY2(!root.isEmpty(), "the sources are not beside the tests");
+        int files = 0;
+        for (const char* folder : {"src", "report", "help"}) {
+            QDirIterator it(root + '/' + folder, {"*.cpp", "*.h", "*.html"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QString text = QString::fromUtf8(file.readAll());
+                ++files;
+                for (const QString& message : knownWordForWord)
+                    text.remove(message);
+                static const QRegularExpression folderWithoutBar(QStringLiteral("フォルダ(?!ー)"));
+                QVERIFY2(!text.contains(folderWithoutBar), qPrintable(path + ": フォルダ"));
+                QVERIFY2(!text.contains(QStringLiteral("下さい")), qPrintable(path + ": 下さい"));
+            }
+        }
+        QVERIFY(files > 50);
     }
 };
 

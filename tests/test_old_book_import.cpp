@@ -9,6 +9,7 @@
 #include "common/Globals.h"
 #include "store/Database.h"
 #include "store/Statement.h"
+#include "store/StoreError.h"
 #include "store/jet/JetHeader.h"
 #include "store/jet/OldBookReader.h"
 #include "windows/main/S_MAIN.h"
@@ -32,10 +33,10 @@ const QString keptName = QStringLiteral("KDATA（旧形式）.mdb");
 const QString question =
     QStringLiteral("「KDATA.mdb」は以前のスケジュール帳の形式のファイルです。\r\n"
                    "このプログラムで使える形式に変換しますか？\r\n"
-                   "元のファイルは同じフォルダに「KDATA（旧形式）.mdb」という名前で残します。");
+                   "元のファイルは同じフォルダーに「KDATA（旧形式）.mdb」という名前で残します。");
 const QString done8 =
     QStringLiteral("8件の予定を変換しました。\r\n"
-                   "元のファイルは同じフォルダに「KDATA（旧形式）.mdb」として残してあります。");
+                   "元のファイルは同じフォルダーに「KDATA（旧形式）.mdb」として残してあります。");
 
 QString fixture(const QString& name) {
     return fixtures + QLatin1Char('/') + name;
@@ -179,6 +180,7 @@ private slots:
     void testRefusedFilesChangeNothing();
     void testDamagedCopiesGiveAMessageWithinBounds();
     void testCancellingTheReadingStopsTheReader();
+    void testReaderLimitsFollowWhatTheFileHolds();
     void testKillDuringConversionLeavesOldOrNew();
     void testCommandLineConvertsIntoTheApplicationDirectory();
 };
@@ -216,6 +218,13 @@ void TestOldBookImport::testAnsweringNoTouchesNothing() {
     const QStringList before = folderListing(app.dir());
     MessageBoxScript boxes;
     boxes.expect(question, QMessageBox::Question, "ミルテ手帳", QMessageBox::No);
+    // The program does not end without a word: it says how to convert the book later.
+    boxes.expect("変換しませんでした。「KDATA.mdb」は元のまま残してあります。\r\n"
+                 "後で変換するには、ミルテ手帳をもう一度起動して「はい」を選んでください。\r\n"
+                 "または、そのファイルを別のフォルダーに移してから、端末で\r\n"
+                 "mirte --import-old 移したファイル\r\n"
+                 "と入力しても変換できます。",
+                 QMessageBox::Information, "ミルテ手帳");
 
     QCOMPARE(Main(app.executablePath()), StartResult::Ended);
     QVERIFY(boxes.verifyAllShown());
@@ -415,6 +424,46 @@ void TestOldBookImport::testCancellingTheReadingStopsTheReader() {
                                                          return read == 0 || read >= total;
                                                      }));
     QVERIFY(reports > 0);
+}
+
+void TestOldBookImport::testReaderLimitsFollowWhatTheFileHolds() {
+    // A file that declares 200 GB and holds almost nothing, read by a stand-in for the reader
+    // that only writes down the limits it runs under.
+    QTemporaryDir dir;
+    const QString sparse = dir.filePath(QStringLiteral("sparse.mdb"));
+    {
+        QFile file(sparse);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(200) << 30));
+    }
+    const QString limits = dir.filePath(QStringLiteral("limits.txt"));
+    const QString reader = dir.filePath(QStringLiteral("reader.sh"));
+    {
+        QFile script(reader);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat /proc/self/limits > \"$READER_LIMITS\"\n");
+    }
+    QVERIFY(QFile::setPermissions(reader, QFile::ReadOwner | QFile::ExeOwner));
+    qputenv("READER_LIMITS", QFile::encodeName(limits));
+    try {
+        store::jet::readOldBook(sparse, 0, reader, {});
+    } catch (const store::StoreError&) {
+        // The stand-in gives no records: only the limits matter here.
+    }
+    qunsetenv("READER_LIMITS");
+    QFile written(limits);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    qint64 memory = -1;
+    qint64 seconds = -1;
+    for (const QByteArray& line : written.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (line.startsWith("Max address space"))
+            memory = words.value(3).toLongLong();
+        if (line.startsWith("Max cpu time"))
+            seconds = words.value(3).toLongLong();
+    }
+    QVERIFY2(memory > 0 && memory <= (qint64(4) << 30), qPrintable(QString::number(memory)));
+    QVERIFY2(seconds > 0 && seconds <= 600, qPrintable(QString::number(seconds)));
 }
 
 void TestOldBookImport::testKillDuringConversionLeavesOldOrNew() {

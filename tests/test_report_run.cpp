@@ -237,11 +237,11 @@ private slots:
         QTest::newRow("password change holds the file")
             << "in use"
             << "スケジュール帳はパスワードの変更に使われているため、\nいまは読み込めません。\n"
-               "パスワード設定画面を閉じてから、\nもう一度お試し下さい。";
+               "パスワード設定画面を閉じてから、\nもう一度お試しください。";
         QTest::newRow("wrong password")
             << "wrong password"
             << "パスワードが違うため、\nスケジュール帳を読み込めません。\n"
-               "ミルテ手帳を起動し直してから、\nもう一度「印刷」を押して下さい。";
+               "ミルテ手帳を起動し直してから、\nもう一度「印刷」を押してください。";
         QTest::newRow("a database without the schedule table")
             << "other database"
             << "は、\nミルテ手帳のスケジュール帳ではありません。";

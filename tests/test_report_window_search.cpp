@@ -11,6 +11,7 @@
 #include "StoreFixtures.h"
 #include "Typing.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -28,6 +29,20 @@
 namespace {
 
 const QString password = QStringLiteral("窓の鍵");
+
+// Chooses 書き出し → CSV形式..., lets `fillIn` fill in the save dialog, and returns the message
+// the export ends with (empty when none came).
+QString exportCsv(report::ReportWindow& window, const std::function<void(QFileDialog*)>& fillIn) {
+    whenModalOpens<QFileDialog>(fillIn);
+    QString shownMessage;
+    whenModalOpens<QMessageBox>([&](QMessageBox* box) {
+        shownMessage = box->text();
+        box->accept();
+    });
+    window.findChild<QToolButton*>(QStringLiteral("exportButton"))->menu()->actions()[0]->trigger();
+    static_cast<void>(QTest::qWaitFor([&] { return !shownMessage.isEmpty(); }));
+    return shownMessage;
+}
 
 void search(report::ReportWindow& window, const QString& words) {
     window.searchBox()->clear();
@@ -249,23 +264,53 @@ private slots:
         window.show();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("なし/一覧.csv"));
-        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) { saveAs(dialog, path); });
-        QString shownMessage;
-        whenModalOpens<QMessageBox>([&](QMessageBox* box) {
-            shownMessage = box->text();
-            box->accept();
-        });
-        window.findChild<QToolButton*>(QStringLiteral("exportButton"))
-            ->menu()
-            ->actions()[0]
-            ->trigger();
-        QTRY_VERIFY(!shownMessage.isEmpty());
+        const QString shownMessage =
+            exportCsv(window, [&](QFileDialog* dialog) { saveAs(dialog, path); });
+        QVERIFY2(shownMessage.startsWith(QStringLiteral("ファイルを書き出せませんでした。\n『") +
+                                         path + QStringLiteral("』\n")),
+                 qPrintable(shownMessage));
         QVERIFY2(
-            shownMessage.startsWith(
-                QStringLiteral("ファイルを書き出せませんでした。ファイルは作られていません。\n『") +
-                path),
+            shownMessage.endsWith(QStringLiteral("書きかけのファイルは残していません。同じ名前の"
+                                                 "ファイルがあった場合は、元のまま残っています。")),
             qPrintable(shownMessage));
         QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    // The CSV save dialog guards texts that a spreadsheet would run as formulas unless the
+    // user unticks the choice; the closing message says how many records were guarded.
+    void testCsvFormulaChoice_data() {
+        QTest::addColumn<bool>("guard");
+        QTest::addColumn<QByteArray>("row");
+        QTest::newRow("guarded, as offered")
+            << true << QByteArray("1,2026/05/09,'=1+2,'-メモ,,本文");
+        QTest::newRow("exactly as stored") << false << QByteArray("1,2026/05/09,=1+2,-メモ,,本文");
+    }
+    void testCsvFormulaChoice() {
+        QFETCH(bool, guard);
+        QFETCH(QByteArray, row);
+        QTemporaryDir folder;
+        const QString book = folder.filePath(QStringLiteral("KDATA.mdb"));
+        fixtures::createDatabase(book);
+        fixtures::insertRecords(book, {}, {{QDate(2026, 5, 9), "=1+2", "-メモ", "", "本文"}});
+        report::ReportWindow window(book, QString());
+        window.show();
+
+        const QString path = folder.filePath(QStringLiteral("一覧.csv"));
+        bool offeredTicked = false;
+        const QString shownMessage = exportCsv(window, [&](QFileDialog* dialog) {
+            auto* choice = dialog->findChild<QCheckBox*>(QStringLiteral("guardFormulas"));
+            offeredTicked = choice && choice->isVisible() && choice->isChecked() &&
+                            choice->text() == report::formulaGuardCaption();
+            if (choice && !guard)
+                QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(5, choice->height() / 2));
+            saveAs(dialog, path);
+        });
+        QVERIFY(!shownMessage.isEmpty());
+        QVERIFY(offeredTicked);
+        QCOMPARE(shownMessage.contains(
+                     QStringLiteral("予定1件は、表計算ソフトが式として実行しないよう")),
+                 guard);
+        QVERIFY2(fileBytes(path).contains("\r\n" + row + "\r\n"), fileBytes(path).constData());
     }
 };
 

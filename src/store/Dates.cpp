@@ -69,6 +69,47 @@ QString weekdayName(const QDate& day) {
     return weekdays.mid(day.dayOfWeek() - 1, 1);
 }
 
+// A day the user wrote with its year: year (era and era year, or two or four digits), then
+// month and day as 年月日 or between two equal separators.
+std::optional<QDate> dayWithYear(const QString& text, QString* weekday) {
+    static const QRegularExpression forms(
+        QStringLiteral(
+            R"(^(?:(明治|大正|昭和|平成|令和|[MTSHR])(元|[0-9]{1,2})|([0-9]{4}|[0-9]{2})))"
+            R"((?:年([0-9]{1,2})月([0-9]{1,2})日|([/.\-])([0-9]{1,2})\6([0-9]{1,2})))"
+            R"((?:\((月|火|水|木|金|土|日)\))?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = forms.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    *weekday = m.captured(9);
+    // Either the 年月日 pair or the separated pair matched.
+    const int group = m.capturedLength(4) ? 4 : 7;
+    const int month = m.captured(group).toInt();
+    const int day = m.captured(group + 1).toInt();
+    if (m.capturedLength(1))
+        return eraDay(m.captured(1), m.captured(2), month, day);
+    const QDate gregorian(fourDigitYear(m.captured(3)), month, day);
+    if (gregorian.isValid() && gregorian.year() >= 100)
+        return gregorian;
+    return std::nullopt;
+}
+
+// A day of this year, written as month and day only: 12/13 or 12月13日.
+std::optional<QDate> dayOfThisYear(const QString& text, QString* weekday) {
+    static const QRegularExpression forms(
+        QStringLiteral(R"(^([0-9]{1,2})(?:/([0-9]{1,2})|月([0-9]{1,2})日))"
+                       R"((?:\((月|火|水|木|金|土|日)\))?$)"));
+    const QRegularExpressionMatch m = forms.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    *weekday = m.captured(4);
+    const int day = (m.capturedLength(2) ? m.captured(2) : m.captured(3)).toInt();
+    const QDate date(QDate::currentDate().year(), m.captured(1).toInt(), day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
 } // namespace
 
 QString shortText(const QDate& day) {
@@ -92,31 +133,13 @@ QString isoText(const QDate& day) {
 }
 
 std::optional<QDate> parse(const QString& text) {
-    // Year (era and era year, or two or four digits), then month and day as 年月日 or
-    // between two equal separators, perhaps followed by the day of the week in brackets.
-    static const QRegularExpression forms(
-        QStringLiteral(
-            R"(^(?:(明治|大正|昭和|平成|令和|[MTSHR])(元|[0-9]{1,2})|([0-9]{4}|[0-9]{2})))"
-            R"((?:年([0-9]{1,2})月([0-9]{1,2})日|([/.\-])([0-9]{1,2})\6([0-9]{1,2})))"
-            R"((?:\((月|火|水|木|金|土|日)\))?$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = forms.match(halfWidth(text).trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    // Either the 年月日 pair or the separated pair matched.
-    const int group = m.capturedLength(4) ? 4 : 7;
-    const int month = m.captured(group).toInt();
-    const int day = m.captured(group + 1).toInt();
-    std::optional<QDate> date;
-    if (m.capturedLength(1)) {
-        date = eraDay(m.captured(1), m.captured(2), month, day);
-    } else {
-        const QDate gregorian(fourDigitYear(m.captured(3)), month, day);
-        if (gregorian.isValid() && gregorian.year() >= 100)
-            date = gregorian;
-    }
+    const QString typed = halfWidth(text).trimmed();
+    QString weekday;
+    std::optional<QDate> date = dayWithYear(typed, &weekday);
+    if (!date)
+        date = dayOfThisYear(typed, &weekday);
     // A day of the week that is not the date's own leaves it unclear which day was meant.
-    if (date && m.capturedLength(9) && m.captured(9) != weekdayName(*date))
+    if (date && !weekday.isEmpty() && weekday != weekdayName(*date))
         return std::nullopt;
     return date;
 }

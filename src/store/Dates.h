@@ -22,6 +22,7 @@ QString isoText(const QDate& day);
 //  - year, month and day joined by "/", "-" or "." (1999/11/27, 1999-11-27, 1999.11.27) or
 //    written 1999年11月27日, month and day with or without leading zeros;
 //  - a two-digit year instead of four: 00-29 are 2000-2029, 30-99 are 1930-1999;
+//  - month and day alone, for a day of the current year (12/13, 12月13日);
 //  - an era year from Meiji to Reiwa, named in kanji or by its letter (令和8年12月13日,
 //    R8/12/13, H11.1.1), 元 for the first year; the day must fall within the era;
 //  - each of these typed in full-width characters (２０２６／１２／１３);

@@ -1,6 +1,7 @@
 #include "app/import/ImportCommand.h"
 
 #include "app/DataFolder.h"
+#include "app/Terminal.h"
 #include "app/import/OldBookTexts.h"
 #include "common/PasswordFlag.h"
 #include "store/jet/JetHeader.h"
@@ -10,73 +11,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
-#include <iostream>
-#include <string>
-#include <termios.h>
 #include <unistd.h>
 
 namespace app::import {
 
 namespace {
 
-void say(const QString& text) {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    std::fputs(lines.toLocal8Bit().constData(), stderr);
-    std::fputc('\n', stderr);
-}
-
-// Turns the terminal's echo off for as long as it lives.
-class NoEcho {
-public:
-    NoEcho() : active_(::tcgetattr(STDIN_FILENO, &saved_) == 0) {
-        if (!active_)
-            return;
-        termios quiet = saved_;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    ~NoEcho() {
-        if (active_)
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
-    }
-    NoEcho(const NoEcho&) = delete;
-    NoEcho& operator=(const NoEcho&) = delete;
-
-private:
-    termios saved_{};
-    bool active_;
-};
-
-std::optional<QString> readPasswordLine(bool terminal) {
-    std::string line;
-    if (terminal) {
-        std::fputs("パスワード: ", stderr);
-        std::fflush(stderr);
-        NoEcho quiet;
-        if (!std::getline(std::cin, line))
-            return std::nullopt;
-        std::fputc('\n', stderr);
-    } else if (!std::getline(std::cin, line)) {
-        return std::nullopt;
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
-}
-
-// A terminal user gets three tries; piped input one.
+// The old book's password, asked on the terminal. False when it was not given.
 bool givesPassword(const QString& expected) {
-    const bool terminal = ::isatty(STDIN_FILENO) != 0;
-    for (int tries = terminal ? 3 : 1; tries > 0; --tries) {
-        const std::optional<QString> typed = readPasswordLine(terminal);
-        if (!typed)
-            return false;
-        if (*typed == expected)
-            return true;
-        say(WRONG_PASSWORD);
-    }
-    return false;
+    return askPassword([&expected](const QString& typed) { return typed == expected; },
+                       WRONG_PASSWORD)
+        .has_value();
 }
 
 } // namespace
@@ -86,7 +31,7 @@ int runImportCommand(const QString& executablePath, const QString& oldBookPath) 
     try {
         folder = dataFolder(QFileInfo(executablePath).absolutePath());
     } catch (const std::exception&) {
-        say(QStringLiteral("データを置くフォルダがありません。"));
+        say(QStringLiteral("データを置くフォルダーがありません。"));
         return 1;
     }
     const QString target = folder + QStringLiteral("/KDATA.mdb");
@@ -120,7 +65,7 @@ int runImportCommand(const QString& executablePath, const QString& oldBookPath) 
     }
     try {
         if (!QDir().mkpath(folder))
-            throw store::StoreError(QStringLiteral("フォルダを作れません: ") + folder);
+            throw store::StoreError(QStringLiteral("フォルダーを作れません: ") + folder);
         store::jet::installConvertedBook(target, book, header.password);
         if (!header.password.isEmpty())
             common::writePasswordFlag();

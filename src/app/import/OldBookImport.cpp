@@ -1,8 +1,8 @@
 #include "app/import/OldBookImport.h"
 
-#include "common/PasswordFlag.h"
 #include "app/import/OldBookTexts.h"
 #include "app/import/OldPasswordPrompt.h"
+#include "common/PasswordFlag.h"
 #include "store/jet/JetHeader.h"
 #include "store/jet/OldBookConversion.h"
 #include "store/jet/OldBookReader.h"
@@ -74,8 +74,10 @@ StartupImport offerOldBookImport(const QString& databasePath) {
     const QMessageBox::StandardButton answer =
         ui::messageBox(QMessageBox::Question, ui::APP_TITLE, convertQuestion(databasePath),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes)
+    if (answer != QMessageBox::Yes) {
+        ui::messageBox(QMessageBox::Information, ui::APP_TITLE, declinedText(databasePath));
         return ended;
+    }
 
     store::jet::OldBook book;
     store::jet::JetHeader header;

@@ -9,6 +9,9 @@ namespace app::import {
 
 // The question at start-up; names where the original will be kept.
 QString convertQuestion(const QString& databasePath);
+// What the program says when the user declines the conversion: the old book stays as it is,
+// and how to convert it later.
+QString declinedText(const QString& databasePath);
 // Why an old book could not be read.
 QString readFailureText(const QString& why);
 // Why a read book could not be written as the new database.

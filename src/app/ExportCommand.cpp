@@ -1,0 +1,142 @@
+#include "app/ExportCommand.h"
+
+#include "BookReadFailure.h"
+#include "EntryExport.h"
+#include "ExportMessages.h"
+#include "app/DataFolder.h"
+#include "app/Terminal.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "store/jet/JetHeader.h"
+
+#include <QFileInfo>
+
+namespace app {
+
+namespace {
+
+const QString usage = QStringLiteral(
+    "使い方: mirte --export csv|ics|text 書き出すファイル [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+    "[--as-stored]");
+
+struct ExportRequest {
+    QString file;
+    report::ExportOptions options;
+    std::optional<report::DayRange> days;
+};
+
+std::optional<report::ExportFormat> formatNamed(const QString& name) {
+    if (name == QStringLiteral("csv"))
+        return report::ExportFormat::Csv;
+    if (name == QStringLiteral("ics"))
+        return report::ExportFormat::Calendar;
+    if (name == QStringLiteral("text"))
+        return report::ExportFormat::Text;
+    return std::nullopt;
+}
+
+// The request the arguments make, or nothing when they make none.
+std::optional<ExportRequest> requestOf(const QStringList& arguments) {
+    if (arguments.size() < 2)
+        return std::nullopt;
+    const std::optional<report::ExportFormat> format = formatNamed(arguments[0]);
+    if (!format)
+        return std::nullopt;
+    ExportRequest request;
+    request.file = arguments[1];
+    request.options.format = *format;
+    // An open end of the range reaches as far as a day can be written.
+    QDate first(100, 1, 1);
+    QDate last(9999, 12, 31);
+    bool ranged = false;
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        if (option == QStringLiteral("--as-stored")) {
+            request.options.guardFormulas = false;
+            continue;
+        }
+        if ((option != QStringLiteral("--from") && option != QStringLiteral("--to")) ||
+            i + 1 == arguments.size())
+            return std::nullopt;
+        const QDate day = QDate::fromString(arguments[++i], QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid())
+            return std::nullopt;
+        (option == QStringLiteral("--from") ? first : last) = day;
+        ranged = true;
+    }
+    if (ranged)
+        request.days = report::DayRange{first, last};
+    return request;
+}
+
+// True when the book opens with `password`, false when the password is wrong; any other
+// failure is thrown.
+bool opensWith(const QString& book, const QString& password) {
+    try {
+        store::Database::open(book, password, {.readOnly = true});
+        return true;
+    } catch (const store::StoreError& error) {
+        if (error.cause() != store::StoreError::Cause::WrongPassword)
+            throw;
+        return false;
+    }
+}
+
+// The book's password: empty for a book without one, otherwise asked for. Nothing, with the
+// reason said, when none was given or none was right.
+std::optional<QString> bookPassword(const QString& book) {
+    if (opensWith(book, QString()))
+        return QString();
+    const std::optional<QString> password =
+        askPassword([&book](const QString& typed) { return opensWith(book, typed); },
+                    QStringLiteral("パスワードが違います。"));
+    if (!password)
+        say(QStringLiteral(
+            "スケジュール帳のパスワードが得られなかったため、書き出しませんでした。"));
+    return password;
+}
+
+} // namespace
+
+int runExportCommand(const QString& executablePath, const QStringList& arguments) {
+    const std::optional<ExportRequest> request = requestOf(arguments);
+    if (!request) {
+        say(usage);
+        return 2;
+    }
+    QString book;
+    try {
+        book = dataFolder(QFileInfo(executablePath).absolutePath()) + QStringLiteral("/KDATA.mdb");
+    } catch (const std::exception&) {
+        say(QStringLiteral("データを置くフォルダーがありません。"));
+        return 1;
+    }
+    if (store::jet::isJetFile(book)) {
+        say(QStringLiteral("「%1」は以前のスケジュール帳の形式のファイルです。\n"
+                           "ミルテ手帳を起動して変換してから、書き出してください。")
+                .arg(book));
+        return 1;
+    }
+    report::ExportOutcome outcome;
+    try {
+        const std::optional<QString> password = bookPassword(book);
+        if (!password)
+            return 1;
+        // The records go into the file as they are read: a book of any size fits.
+        const report::EntrySource records = [&](const auto& write) {
+            report::forEachEntry(book, *password, request->days, write);
+        };
+        outcome = report::exportEntries(records, 0, request->file, request->options);
+    } catch (const store::StoreError& error) {
+        say(report::cannotReadText(book, error));
+        return 1;
+    }
+    if (!outcome.written) {
+        say(report::exportFailedText(outcome, request->file));
+        return 1;
+    }
+    say(report::exportDoneText(outcome, request->file));
+    return 0;
+}
+
+} // namespace app
