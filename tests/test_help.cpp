@@ -235,7 +235,8 @@ private slots:
         QTextDocument document;
         document.setHtml(html);
         const QSet<QString> anchors = anchorsOf(document);
-        for (const char* topic : {"contents", "topic3", "topic17", "topic20", "topic24"})
+        for (const char* topic : {"contents", "topic3", "topic17", "topic20", "topic24", "topic30",
+                                  "search", "exports", "oldbook"})
             QVERIFY2(anchors.contains(QString::fromLatin1(topic)), topic);
         const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
         for (const QRegularExpressionMatch& m : link.globalMatch(html))
