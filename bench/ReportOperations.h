@@ -18,6 +18,10 @@ public:
     void measureExport(Table& table, const QString& workDir);
     // The range's calendar: opening it (the book opens with it) and turning its months.
     void measureRangeCalendar(Table& table);
+    // The report window: its first page shown from the start, a page in the middle and the
+    // last page once cut, and the PDF of the whole book per 1,000 pages, each beside raw
+    // SQLite reading the same records; the memory the PDF took is printed.
+    void measurePages(Table& table, const QString& workDir);
 
 private:
     QString databasePath_;

@@ -124,7 +124,7 @@ private slots:
                                  {QDate(2026, 5, 31)},
                                  {QDate(2026, 6, 1)},
                                  {QDate(2024, 2, 29)}});
-        const auto db = report::openReadOnly(path, QStringLiteral("鍵"));
+        const auto db = report::openForReading(path, QStringLiteral("鍵"));
         using Days = QSet<QDate>;
         QCOMPARE(store::schedule::daysWithEntries(*db, QDate(2026, 5, 1), QDate(2026, 5, 31)),
                  Days({QDate(2026, 5, 1), QDate(2026, 5, 4), QDate(2026, 5, 31)}));
@@ -197,7 +197,7 @@ private slots:
         fixtures::createDatabase(path, password);
         fixtures::insertRecords(path, password, MAY_2026);
         report::DayBox box(
-            QDate(2026, 5, 1), [&] { return report::openReadOnly(path, password); }, nullptr);
+            QDate(2026, 5, 1), [&] { return report::openForReading(path, password); }, nullptr);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         box.actions().constFirst()->trigger();
@@ -210,7 +210,7 @@ private slots:
 
         // Without the book the holidays still show.
         report::DayBox unreadable(
-            QDate(2026, 5, 1), [&] { return report::openReadOnly(path, QStringLiteral("違う")); },
+            QDate(2026, 5, 1), [&] { return report::openForReading(path, QStringLiteral("違う")); },
             nullptr);
         unreadable.show();
         unreadable.actions().constFirst()->trigger();

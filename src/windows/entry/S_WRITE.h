@@ -88,6 +88,9 @@ private:
     void writeText1(const QString& text);
     void writeText3(const QString& text);
     void text3EnterPressed();
+    void text3Left();
+    bool takeTypedDate();
+    bool takeTypedDateOnLeaving();
     void calendarPicked();
     void showToday();
 
@@ -109,4 +112,9 @@ private:
     bool programFocus_ = false;
     // The calendar's holidays and days with entries.
     ui::MonthMarks* calendarMarks_ = nullptr;
+    // True once the user has typed into the date box, until the date is taken or the window
+    // writes the box.
+    bool dateTyped_ = false;
+    // The last text of the date box refused as no date.
+    QString refusedDate_;
 };
