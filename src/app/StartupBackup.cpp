@@ -1,5 +1,6 @@
 #include "app/StartupBackup.h"
 
+#include "app/BackupCheck.h"
 #include "app/StartupFailure.h"
 #include "store/FileCheck.h"
 #include "store/StoreError.h"
@@ -16,7 +17,8 @@ using restore_offer::Outcome;
 StartupBackup::StartupBackup(const QString& folder) : folder_(folder) {}
 
 StartupBackup::~StartupBackup() {
-    folder_.discardPending();
+    if (!handedOver_)
+        folder_.discardPending();
 }
 
 void StartupBackup::take(const QString& databasePath) {
@@ -32,6 +34,21 @@ void StartupBackup::take(const QString& databasePath) {
 bool StartupBackup::settle(const QString& databasePath, const QString& password) {
     if (!QFileInfo::exists(folder_.pendingPath()))
         return true;
+    // Opening reads the header and the schema alone; reading every page waits for the window.
+    if (store::opensAsScheduleBook(folder_.pendingPath(), password))
+        return true;
+    return settleNow(databasePath, password);
+}
+
+BackupCheck* StartupBackup::checkInBackground(const QString& databasePath, const QString& password,
+                                              QObject* owner) {
+    if (!QFileInfo::exists(folder_.pendingPath()))
+        return nullptr;
+    handedOver_ = true;
+    return new BackupCheck(folder_.folder(), databasePath, password, owner);
+}
+
+bool StartupBackup::settleNow(const QString& databasePath, const QString& password) {
     switch (store::checkFile(folder_.pendingPath(), password)) {
     case store::FileCheck::ScheduleBook:
         try {
@@ -53,6 +70,7 @@ bool StartupBackup::settle(const QString& databasePath, const QString& password)
         }
         return false;
     case store::FileCheck::Damaged:
+    case store::FileCheck::Stopped:
         break;
     }
     // A copy that the password of the database does not open says nothing about the

@@ -1,9 +1,11 @@
 #include "AppDirFixture.h"
 
 #include "StoreFixtures.h"
+#include "app/BackupCheck.h"
 #include "common/Globals.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -80,4 +82,19 @@ QByteArray fileBytes(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+bool AppDirFixture::waitForBackupCheck() {
+    QDeadlineTimer deadline(60000);
+    for (;;) {
+        bool running = false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (const auto* check : window->findChildren<app::BackupCheck*>())
+                running = running || check->running();
+        if (!running)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 }

@@ -38,6 +38,9 @@ public:
 
     static void resetGlobals();
     static void closeAllWindows();
+    // Runs the window events until the check of this start's backup copy has ended (the copy
+    // is then the newest good copy, kept aside or deleted). False when it did not end in time.
+    static bool waitForBackupCheck();
 
 private:
     QTemporaryDir root_;
