@@ -170,6 +170,14 @@ void startAfterChanges(const AppDirFixture& app, int changes, int perStart,
     }
 }
 
+// Starts the program as the user does, lets the check of its copy end, and closes it.
+void startToTheEnd(const AppDirFixture& app) {
+    MessageBoxScript boxes;
+    QCOMPARE(start(app, app.password()), StartResult::Running);
+    QVERIFY(AppDirFixture::waitForBackupCheck());
+    endRun();
+}
+
 QDateTime dayApart(int start) {
     return QDateTime(QDate(2026, 5, 1).addDays(start), QTime(9, 0));
 }
@@ -925,12 +933,7 @@ void TestBackups::testCopyIsCheckedWhileTheMainWindowIsShown() {
     QFETCH(Database, kind);
     AppDirFixture app(kind);
     fillBook(app);
-    {
-        MessageBoxScript boxes;
-        QCOMPARE(start(app, app.password()), StartResult::Running);
-        QVERIFY(AppDirFixture::waitForBackupCheck());
-    }
-    endRun();
+    startToTheEnd(app);
     const QByteArray previous = fileBytes(app.backupCopyPath());
     fixtures::insertRecords(app.databasePath(), app.password(),
                             {{QDate(2026, 7, 1), QStringLiteral("前の日の予定"), {}, {}, {}}});
@@ -990,12 +993,7 @@ void TestBackups::testClosingDuringTheCheck() {
     // An encrypted book: deriving its key alone keeps the check running past the close.
     AppDirFixture app(Database::Encrypted);
     fillBook(app);
-    {
-        MessageBoxScript boxes;
-        QCOMPARE(start(app, app.password()), StartResult::Running);
-        QVERIFY(AppDirFixture::waitForBackupCheck());
-    }
-    endRun();
+    startToTheEnd(app);
     const QByteArray previous = fileBytes(app.backupCopyPath());
     fixtures::insertRecords(app.databasePath(), app.password(),
                             {{QDate(2026, 7, 1), QStringLiteral("閉じる前の予定"), {}, {}, {}}});
@@ -1025,12 +1023,7 @@ void TestBackups::testClosingDuringTheCheck() {
     QCOMPARE(fileBytes(app.backupCopyPath()), previous);
     QCOMPARE(namesIn(folder), QStringList{QStringLiteral("KDATA.mdb")});
     // The next start finds the book changed and copies it again.
-    {
-        MessageBoxScript boxes;
-        QCOMPARE(start(app, app.password()), StartResult::Running);
-        QVERIFY(AppDirFixture::waitForBackupCheck());
-    }
-    endRun();
+    startToTheEnd(app);
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
     QCOMPARE(integrityCheck(app.backupCopyPath(), app.password()), QStringLiteral("ok"));
 }
