@@ -2,6 +2,7 @@
 
 #include "app/BackupCheck.h"
 #include "app/StartupFailure.h"
+#include "store/Database.h"
 #include "store/FileCheck.h"
 #include "store/StoreError.h"
 #include "windows/password/RestoreOffer.h"
@@ -13,6 +14,20 @@ namespace app {
 
 using restore_offer::Finding;
 using restore_offer::Outcome;
+
+namespace {
+
+// Through the handle that the start-up probe or the password prompt left idle: the key is not
+// derived again, and only the header and the schema are read.
+bool opensAsScheduleBook(const QString& databasePath, const QString& password) {
+    try {
+        return store::holdsScheduleTable(*store::Database::openShared(databasePath, password));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
 
 StartupBackup::StartupBackup(const QString& folder) : folder_(folder) {}
 
@@ -34,8 +49,9 @@ void StartupBackup::take(const QString& databasePath) {
 bool StartupBackup::settle(const QString& databasePath, const QString& password) {
     if (!QFileInfo::exists(folder_.pendingPath()))
         return true;
-    // Opening reads the header and the schema alone; reading every page waits for the window.
-    if (store::opensAsScheduleBook(folder_.pendingPath(), password))
+    // The copy is the book as it was a moment ago: a book that opens as a schedule book leaves
+    // reading every page of its copy for after the window has shown.
+    if (opensAsScheduleBook(databasePath, password))
         return true;
     return settleNow(databasePath, password);
 }

@@ -65,6 +65,9 @@ void AppDirFixture::resetGlobals() {
 }
 
 void AppDirFixture::closeAllWindows() {
+    // The user closes the program once the copy of this start has been checked: a slow machine
+    // must not turn a test's start into one closed during the check.
+    waitForBackupCheck();
     // Only the windows without an owner: a combo box's drop-down is a top-level widget too, and
     // deleting it behind its combo box leaves the combo box pointing at nothing.
     QList<QPointer<QWidget>> windows;
