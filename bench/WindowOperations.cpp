@@ -4,6 +4,7 @@
 #include "Measure.h"
 #include "Table.h"
 
+#include "app/BackupCheck.h"
 #include "app/Startup.h"
 #include "common/Globals.h"
 #include "store/DataConnection.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -49,6 +51,14 @@ void closeAllWindows() {
     for (QWidget* window : QApplication::topLevelWidgets())
         window->close();
     settle();
+}
+
+// Runs the window events until the check of this start's backup copy has ended.
+void waitForBackupCheck() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* check = window->findChild<app::BackupCheck*>())
+            while (check->running())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 void click(QAbstractButton* button) {
@@ -125,7 +135,7 @@ void WindowOperations::restoreGlobals() {
 }
 
 void WindowOperations::measureStartup(Table& table) {
-    QVector<double> program, baseline;
+    QVector<double> program, promoted, baseline;
     const QString executable = APP_PATH + QStringLiteral("/mirte");
     const QString rawCopy = BACKUP_PATH + QStringLiteral("/raw-copy.mdb");
     for (int run = 0; run < runs_; ++run) {
@@ -150,11 +160,17 @@ void WindowOperations::measureStartup(Table& table) {
         });
         if (!password_.isEmpty())
             answer.start(1);
+        QElapsedTimer started;
+        started.start();
         program.append(timeMs([&] {
             if (Main(executable) != StartResult::Running)
                 throw std::runtime_error("start-up failed");
             QApplication::processEvents();
         }));
+        // The copy is checked while the main window is there; it becomes the newest good copy
+        // when the check ends.
+        waitForBackupCheck();
+        promoted.append(double(started.nsecsElapsed()) / 1e6);
         closeAllWindows();
         restoreGlobals();
         baseline.append(timeMs([&] {
@@ -169,6 +185,7 @@ void WindowOperations::measureStartup(Table& table) {
         QFile::remove(rawCopy);
     }
     table.add(QStringLiteral("起動"), program, baseline);
+    table.add(QStringLiteral("起動 (バックアップ確定)"), promoted, baseline);
 }
 
 void WindowOperations::measureBrowsing(Table& table, store::Database& raw) {

@@ -8,6 +8,7 @@
 #include "StoreFixtures.h"
 #include "Typing.h"
 
+#include "app/BackupCheck.h"
 #include "app/Startup.h"
 #include "app/import/ImportCommand.h"
 #include "common/Globals.h"
@@ -26,6 +27,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QUrl>
 #include <QtTest>
 #include <functional>
@@ -168,6 +170,14 @@ void startAfterChanges(const AppDirFixture& app, int changes, int perStart,
     }
 }
 
+// Starts the program as the user does, lets the check of its copy end, and closes it.
+void startToTheEnd(const AppDirFixture& app) {
+    MessageBoxScript boxes;
+    QCOMPARE(start(app, app.password()), StartResult::Running);
+    QVERIFY(AppDirFixture::waitForBackupCheck());
+    endRun();
+}
+
 QDateTime dayApart(int start) {
     return QDateTime(QDate(2026, 5, 1).addDays(start), QTime(9, 0));
 }
@@ -204,6 +214,10 @@ private slots:
     void testStartFinishesAnInterruptedChange();
     void testStrayFolderNamedLikeTheLockIsNoRunningProgram();
     void testPipeInPlaceOfABookNeverHangs();
+    void testCopyIsCheckedWhileTheMainWindowIsShown_data();
+    void testCopyIsCheckedWhileTheMainWindowIsShown();
+    void testClosingDuringTheCheck_data();
+    void testClosingDuringTheCheck();
 };
 
 void TestBackups::testDamagedDatabaseIsOfferedItsNewestCopy_data() {
@@ -251,9 +265,16 @@ void TestBackups::testDamagedDatabaseIsOfferedItsNewestCopy() {
         QMessageBox::Question, QStringLiteral("ミルテ手帳"),
         restore ? QMessageBox::Yes : QMessageBox::No);
     // A plain file that does not open is found damaged before any password is asked for; kept
-    // as it is, start-up ends without asking for one.
+    // as it is, start-up ends without asking for one. A file that opens is found by the check
+    // of its copy, which ends while the main window is shown: the question comes then, once.
     const StartResult result = start(app, app.password());
+    if (opens) {
+        QCOMPARE(result, StartResult::Running);
+        QVERIFY(boxes.shownTexts().isEmpty());
+        QVERIFY(AppDirFixture::waitForBackupCheck());
+    }
     QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(boxes.shownTexts().size(), 1);
 
     // The newest good copy is never replaced by the damaged file.
     QCOMPARE(fileBytes(app.backupCopyPath()), good);
@@ -600,6 +621,7 @@ void TestBackups::testSymbolicLinkPlantedAsTheTemporaryCopy() {
     QVERIFY(QFile::link(victim, app.path(QStringLiteral("Back Up/KDATA.mdb.copying"))));
     MessageBoxScript boxes;
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    QVERIFY(AppDirFixture::waitForBackupCheck());
     QCOMPARE(fileBytes(victim), QByteArray("someone else's file"));
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
 }
@@ -908,6 +930,111 @@ void TestBackups::testPipeInPlaceOfABookNeverHangs() {
     QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
     QCOMPARE(app::import::runImportCommand(app.path(QStringLiteral("elsewhere/MIRTE.EXE")), pipe),
              1);
+}
+
+void TestBackups::testCopyIsCheckedWhileTheMainWindowIsShown_data() {
+    QTest::addColumn<Database>("kind");
+    QTest::newRow("plain") << Database::Plain;
+    QTest::newRow("encrypted") << Database::Encrypted;
+}
+
+void TestBackups::testCopyIsCheckedWhileTheMainWindowIsShown() {
+    QFETCH(Database, kind);
+    AppDirFixture app(kind);
+    fillBook(app);
+    startToTheEnd(app);
+    const QByteArray previous = fileBytes(app.backupCopyPath());
+    fixtures::insertRecords(app.databasePath(), app.password(),
+                            {{QDate(2026, 7, 1), QStringLiteral("前の日の予定"), {}, {}, {}}});
+    const QByteArray atStart = fileBytes(app.databasePath());
+    const QVector<qint64> idsAtStart = fixtures::storedIds(app.databasePath(), app.password());
+    store::BackupFolder backups(app.path(QStringLiteral("Back Up")));
+
+    MessageBoxScript boxes;
+    PromptUser user({Try{app.password()}});
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    // The main window is there while the copy of this start still waits for its check.
+    auto* window = ui::loadedWindow<S_MAIN>();
+    QVERIFY(window && window->isVisible());
+    auto* check = window->findChild<app::BackupCheck*>();
+    QVERIFY(check && check->running());
+    QVERIFY(QFileInfo::exists(backups.pendingPath()));
+    QCOMPARE(fileBytes(app.backupCopyPath()), previous);
+
+    // A save made meanwhile goes to the book.
+    fixtures::insertRecords(app.databasePath(), app.password(),
+                            {{QDate(2026, 7, 2), QStringLiteral("確認中の保存"), {}, {}, {}}});
+    // The check opens the copy with the password given at the start: the prompt never comes
+    // back.
+    QSignalSpy settled(check, &app::BackupCheck::settled);
+    QDeadlineTimer deadline(60000);
+    while (settled.isEmpty() && !deadline.hasExpired()) {
+        settled.wait(20);
+        QVERIFY(!shownPrompt());
+    }
+    QCOMPARE(settled.size(), 1);
+    QVERIFY(boxes.verifyAllShown());
+    QVERIFY(boxes.shownTexts().isEmpty());
+
+    // The copy of this start is the newest good copy: the book as it was at the start, whole,
+    // without the save made during the check; the previous copy stays beside it.
+    QVERIFY(!QFileInfo::exists(backups.pendingPath()));
+    QCOMPARE(fileBytes(app.backupCopyPath()), atStart);
+    QCOMPARE(integrityCheck(app.backupCopyPath(), app.password()), QStringLiteral("ok"));
+    QCOMPARE(fixtures::storedIds(app.backupCopyPath(), app.password()), idsAtStart);
+    QCOMPARE(fixtures::storedIds(app.databasePath(), app.password()).size(), idsAtStart.size() + 1);
+    const QStringList copies = backups.goodCopies();
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(fileBytes(copies[1]), previous);
+}
+
+void TestBackups::testClosingDuringTheCheck_data() {
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("promoted");
+    // Closing at once stops the check; a check that ends within the wait is settled as usual.
+    QTest::newRow("stopped") << 0 << false;
+    QTest::newRow("waited for") << 60000 << true;
+}
+
+void TestBackups::testClosingDuringTheCheck() {
+    QFETCH(int, waitMs);
+    QFETCH(bool, promoted);
+    // An encrypted book: deriving its key alone keeps the check running past the close.
+    AppDirFixture app(Database::Encrypted);
+    fillBook(app);
+    startToTheEnd(app);
+    const QByteArray previous = fileBytes(app.backupCopyPath());
+    fixtures::insertRecords(app.databasePath(), app.password(),
+                            {{QDate(2026, 7, 1), QStringLiteral("閉じる前の予定"), {}, {}, {}}});
+    const QString folder = app.path(QStringLiteral("Back Up"));
+    store::BackupFolder backups(folder);
+
+    {
+        MessageBoxScript boxes;
+        QCOMPARE(start(app, app.password()), StartResult::Running);
+        auto* check = ui::loadedWindow<S_MAIN>()->findChild<app::BackupCheck*>();
+        QVERIFY(check && check->running());
+        check->setQuitWait(std::chrono::milliseconds(waitMs));
+        // The user closes the program with the main window.
+        ui::loadedWindow<S_MAIN>()->Command3->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ui::loadedWindow<S_MAIN>());
+        QVERIFY(boxes.verifyAllShown());
+    }
+    endRun();
+    QVERIFY(!QFileInfo::exists(backups.pendingPath()));
+    if (promoted) {
+        QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
+        QCOMPARE(backups.goodCopies().size(), 2);
+        return;
+    }
+    // The unchecked copy is gone; the newest good copy is the one of the start before.
+    QCOMPARE(fileBytes(app.backupCopyPath()), previous);
+    QCOMPARE(namesIn(folder), QStringList{QStringLiteral("KDATA.mdb")});
+    // The next start finds the book changed and copies it again.
+    startToTheEnd(app);
+    QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
+    QCOMPARE(integrityCheck(app.backupCopyPath(), app.password()), QStringLiteral("ok"));
 }
 
 QTEST_MAIN(TestBackups)

@@ -556,6 +556,7 @@ private slots:
         QCOMPARE(APP_PATH, data);
         const QString book = data + QStringLiteral("/KDATA.mdb");
         QVERIFY(fixtures::storedIds(book, {}).isEmpty());
+        QVERIFY(AppDirFixture::waitForBackupCheck());
         QVERIFY(QFileInfo(data + QStringLiteral("/Back Up/KDATA.mdb")).isFile());
 
         // An entry written and saved lands in the data folder's book.

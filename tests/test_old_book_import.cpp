@@ -201,6 +201,7 @@ void TestOldBookImport::testAnsweringYesConvertsEveryRecordAndStartsOverThem() {
     compareRecords(storedRecords(app.databasePath(), QString()), expectedRecords());
     QCOMPARE(fileBytes(app.path(keptName)), original);
     // Start-up went on over the new file: its backup copy is the converted database.
+    QVERIFY(AppDirFixture::waitForBackupCheck());
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
     QVERIFY(app.passwordFlag().isNull());
     QCOMPARE(DB_PAS, QString());

@@ -175,6 +175,7 @@ void TestStartup::testBackupCopyIsRefreshedAtEveryStart() {
     {
         PromptUser user(answers);
         QCOMPARE(Main(app.executablePath()), StartResult::Running);
+        QVERIFY(AppDirFixture::waitForBackupCheck());
     }
     QVERIFY(QFileInfo(app.path(QStringLiteral("Back Up"))).isDir());
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
@@ -188,6 +189,7 @@ void TestStartup::testBackupCopyIsRefreshedAtEveryStart() {
     {
         PromptUser user(answers);
         QCOMPARE(Main(app.executablePath()), StartResult::Running);
+        QVERIFY(AppDirFixture::waitForBackupCheck());
     }
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
     QCOMPARE(fixtures::storedIds(app.backupCopyPath(), app.password()).size(), 2);
@@ -356,6 +358,7 @@ void TestStartup::testPasswordEntryAndPrompt() {
     QCOMPARE(PAS_RESULT, !prompted ? 0 : result == StartResult::Running ? 55 : 13);
     // The backup copy of this start is kept once the password has opened it; a start that
     // ends at the prompt keeps none, and nothing is left of the unchecked copy.
+    QVERIFY(AppDirFixture::waitForBackupCheck());
     if (result == StartResult::Running)
         QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
     else
@@ -389,6 +392,7 @@ void TestStartup::testBackupCopyHoldsNoUncommittedChange() {
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
 
     QVERIFY(!QFileInfo::exists(journal));
+    QVERIFY(AppDirFixture::waitForBackupCheck());
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
     // An encrypted page is written with a fresh IV each time, so only a plain file comes back
     // byte for byte; either way the copy holds the committed record alone.

@@ -295,6 +295,7 @@ void TestStorageFaults::testReadOnlyDatabase() {
     // Start-up reads the file and goes on.
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
     QVERIFY(shownWindowOf(S_MAIN::staticMetaObject));
+    QVERIFY(AppDirFixture::waitForBackupCheck());
     QCOMPARE(fileBytes(app.backupCopyPath()), bytes);
 
     // The window shows the records; saving and adding say that they could not.

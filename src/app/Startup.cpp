@@ -158,9 +158,13 @@ bool waitForPassword() {
 }
 
 // Shows the main window, which holds the lock of this program from now on: the lock goes when
-// the main window does, and with it the program.
-void showMainWindow(std::unique_ptr<app::InstanceLock> lock) {
-    lock->setParent(ui::showWindowNormal<S_MAIN>());
+// the main window does, and with it the program. The check of this start's copy runs from now
+// on; it ends before the lock goes, so that no second program takes a copy while this one
+// still settles its own.
+void showMainWindow(std::unique_ptr<app::InstanceLock> lock, app::StartupBackup& backup) {
+    S_MAIN* window = ui::showWindowNormal<S_MAIN>();
+    backup.checkInBackground(DB_NAME, DB_PAS, window);
+    lock->setParent(window);
     lock.release();
 }
 
@@ -238,7 +242,7 @@ StartResult Main(const QString& executablePath) {
         }
         if (!backup.settle(DB_NAME, DB_PAS))
             return StartResult::Ended;
-        showMainWindow(std::move(lock));
+        showMainWindow(std::move(lock), backup);
         return StartResult::Running;
     } catch (const app::StartupEnded& e) {
         qCInfo(failureLog) << "start-up ended:" << e.what();

@@ -4,6 +4,7 @@
 #include "store/ScheduleTable.h"
 
 #include <QFile>
+#include <sqlite3.h>
 
 namespace store {
 
@@ -61,17 +62,31 @@ bool holdsScheduleTable(Database& db) {
 }
 
 FileCheck checkFile(const QString& path, const QString& password) {
+    const std::atomic<bool> never{false};
+    return checkFile(path, password, never);
+}
+
+FileCheck checkFile(const QString& path, const QString& password, const std::atomic<bool>& stop) {
     try {
         auto db = Database::open(path, password, {.readOnly = true});
+        // SQLite asks every few thousand steps whether to go on; a true answer interrupts the
+        // statement that runs.
+        sqlite3_progress_handler(
+            db->handle(), 1000,
+            [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(&stop));
         // Read through a memory map where the file allows it (an unencrypted one): the check
         // then reads the pages without copying each one.
         db->exec(QStringLiteral("PRAGMA mmap_size=%1").arg(qint64(1) << 40));
         Statement check = db->prepare(QStringLiteral("PRAGMA quick_check"));
-        if (!check.step() || check.column(0).toString() != QStringLiteral("ok"))
+        const bool passed = check.step() && check.column(0).toString() == QStringLiteral("ok");
+        if (stop)
+            return FileCheck::Stopped;
+        if (!passed)
             return FileCheck::Damaged;
         return holdsScheduleTable(*db) ? FileCheck::ScheduleBook : FileCheck::NotABook;
     } catch (const std::exception&) {
-        return FileCheck::Damaged;
+        return stop ? FileCheck::Stopped : FileCheck::Damaged;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 
 namespace store {
 
@@ -14,11 +15,15 @@ enum class FileCheck {
     Damaged,
     // A whole database, but not a schedule book of this program.
     NotABook,
+    // The reading was stopped before it ended: nothing is known of the file.
+    Stopped,
 };
 
 // Reads the file at `path` once through with `password`; never writes to it. A file held by
 // another process counts as damaged: its pages cannot be read.
 FileCheck checkFile(const QString& path, const QString& password);
+// The same, stopped as soon as `stop` turns true (from any thread): then FileCheck::Stopped.
+FileCheck checkFile(const QString& path, const QString& password, const std::atomic<bool>& stop);
 
 // True when the database holds the schedule table with a unique key on "ID": a table that
 // lets two records share an ID would have one save overwrite both.

@@ -1,9 +1,11 @@
 #include "AppDirFixture.h"
 
 #include "StoreFixtures.h"
+#include "app/BackupCheck.h"
 #include "common/Globals.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -63,6 +65,9 @@ void AppDirFixture::resetGlobals() {
 }
 
 void AppDirFixture::closeAllWindows() {
+    // The user closes the program once the copy of this start has been checked: a slow machine
+    // must not turn a test's start into one closed during the check.
+    waitForBackupCheck();
     // Only the windows without an owner: a combo box's drop-down is a top-level widget too, and
     // deleting it behind its combo box leaves the combo box pointing at nothing.
     QList<QPointer<QWidget>> windows;
@@ -80,4 +85,19 @@ QByteArray fileBytes(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+bool AppDirFixture::waitForBackupCheck() {
+    QDeadlineTimer deadline(60000);
+    for (;;) {
+        bool running = false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (const auto* check : window->findChildren<app::BackupCheck*>())
+                running = running || check->running();
+        if (!running)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 }

@@ -37,7 +37,11 @@ public:
     QString settingsFile() const;
 
     static void resetGlobals();
+    // Closes every window, once the check of this start's backup copy has ended.
     static void closeAllWindows();
+    // Runs the window events until the check of this start's backup copy has ended (the copy
+    // is then the newest good copy, kept aside or deleted). False when it did not end in time.
+    static bool waitForBackupCheck();
 
 private:
     QTemporaryDir root_;

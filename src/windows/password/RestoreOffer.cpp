@@ -69,13 +69,16 @@ bool hasCopies() {
     return !BACKUP_PATH.isEmpty() && !store::BackupFolder(BACKUP_PATH).goodCopies().isEmpty();
 }
 
-Outcome offerNewestCopy(Finding finding, const std::optional<QString>& password) {
+Outcome offerNewestCopy(Finding finding, const std::optional<QString>& password,
+                        const std::function<void()>& letGoOfBook) {
     const QString copy = newestWholeCopy(password);
     if (copy.isEmpty())
         return Outcome::NoCopy;
     if (ui::messageBox(QMessageBox::Question, ui::APP_TITLE, questionText(finding, copy),
                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return Outcome::Declined;
+    if (letGoOfBook)
+        letGoOfBook();
     try {
         store::BackupFolder backups(BACKUP_PATH);
         store::restoreCopy(backups, copy, DB_NAME, QDateTime::currentDateTime());

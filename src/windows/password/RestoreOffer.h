@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // What start-up and the password prompt tell the user when KDATA.mdb cannot be used, and the
@@ -22,8 +23,10 @@ enum class Outcome {
 // copies that fail it are passed over and kept. With a known `password` a copy must open with
 // it. With none known (the file is missing) a copy must open without a password, or, when the
 // settings say that the book has one, at least look like a whole encrypted file: start-up then
-// checks it with the password that is asked for next.
-Outcome offerNewestCopy(Finding finding, const std::optional<QString>& password);
+// checks it with the password that is asked for next. When the user accepts, `letGoOfBook` runs
+// first: the program's windows that hold the book open close it.
+Outcome offerNewestCopy(Finding finding, const std::optional<QString>& password,
+                        const std::function<void()>& letGoOfBook = {});
 
 // The newest copy that offerNewestCopy would offer; empty when there is none.
 QString newestWholeCopy(const std::optional<QString>& password);
