@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Dates.h"
+#include "store/Layout.h"
 #include "store/ScheduleTable.h"
 #include "store/StoreError.h"
 
@@ -40,6 +41,7 @@ void forEachEntry(const QString& path, const QString& password, const std::optio
     store::OpenMode mode;
     mode.readOnly = true;
     const auto db = store::Database::open(path, password, mode);
+    store::layout::requireKnown(*db);
     store::Statement query =
         prepareOrRefuse(*db, selectAll + (days ? inRange : QString()) + inDateOrder);
     if (days) {

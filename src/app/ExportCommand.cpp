@@ -3,9 +3,9 @@
 #include "BookReadFailure.h"
 #include "EntryExport.h"
 #include "ExportMessages.h"
+#include "app/BookPassword.h"
 #include "app/DataFolder.h"
 #include "app/Terminal.h"
-#include "store/Database.h"
 #include "store/StoreError.h"
 #include "store/jet/JetHeader.h"
 
@@ -69,33 +69,6 @@ std::optional<ExportRequest> requestOf(const QStringList& arguments) {
     return request;
 }
 
-// True when the book opens with `password`, false when the password is wrong; any other
-// failure is thrown.
-bool opensWith(const QString& book, const QString& password) {
-    try {
-        store::Database::open(book, password, {.readOnly = true});
-        return true;
-    } catch (const store::StoreError& error) {
-        if (error.cause() != store::StoreError::Cause::WrongPassword)
-            throw;
-        return false;
-    }
-}
-
-// The book's password: empty for a book without one, otherwise asked for. Nothing, with the
-// reason said, when none was given or none was right.
-std::optional<QString> bookPassword(const QString& book) {
-    if (opensWith(book, QString()))
-        return QString();
-    const std::optional<QString> password =
-        askPassword([&book](const QString& typed) { return opensWith(book, typed); },
-                    QStringLiteral("パスワードが違います。"));
-    if (!password)
-        say(QStringLiteral(
-            "スケジュール帳のパスワードが得られなかったため、書き出しませんでした。"));
-    return password;
-}
-
 } // namespace
 
 int runExportCommand(const QString& executablePath, const QStringList& arguments) {
@@ -119,7 +92,9 @@ int runExportCommand(const QString& executablePath, const QStringList& arguments
     }
     report::ExportOutcome outcome;
     try {
-        const std::optional<QString> password = bookPassword(book);
+        const std::optional<QString> password = bookPassword(
+            book, QStringLiteral(
+                      "スケジュール帳のパスワードが得られなかったため、書き出しませんでした。"));
         if (!password)
             return 1;
         // The records go into the file as they are read: a book of any size fits.

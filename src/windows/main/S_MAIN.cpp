@@ -8,6 +8,7 @@
 #include "ui/WindowRegistry.h"
 #include "windows/browse/S_PRN.h"
 #include "windows/entry/S_WRITE.h"
+#include "windows/main/CalendarImport.h"
 #include "windows/main/I_VER.h"
 #include "windows/main/REPORT_RUN.h"
 #include "windows/password/DB_PASWARD_SET.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-// The menu bar of the narrow main window: both commands stand on the bar itself, with less
+// The menu bar of the narrow main window: its commands stand on the bar itself, with less
 // room around them than the platform's style gives.
 class CompactMenuBarStyle : public QProxyStyle {
 public:
@@ -40,7 +41,7 @@ S_MAIN::S_MAIN() {
     ui::setTitleButtons(this, ui::TitleButtons::MinimizeAndClose);
     HelpContextID = 3;
 
-    // Two menu bar commands that act at once; neither opens a drop-down list.
+    // Menu bar commands that act at once; none opens a drop-down list.
     menuBar()->setNativeMenuBar(false);
     auto* compact = new CompactMenuBarStyle;
     compact->setParent(menuBar());
@@ -49,6 +50,8 @@ S_MAIN::S_MAIN() {
     SU_VER = menuBar()->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報（&A）"));
     connect(HELP_PRN, &QAction::triggered, this, [] { ui::sendF1(); });
     connect(SU_VER, &QAction::triggered, this, [] { ui::showWindowNormal<I_VER>(); });
+    ICS_IMPORT = menuBar()->addAction(QStringLiteral("予定の読み込み…"));
+    connect(ICS_IMPORT, &QAction::triggered, this, [this] { calendar_import::askAndImport(this); });
 
     setClientSizeTwips(2892, 1800, Border::Sizable);
     QWidget* c = client();
