@@ -8,6 +8,7 @@
 #include "MessageBoxScript.h"
 #include "ScheduleEntries.h"
 #include "StoreFixtures.h"
+#include "WindowHelpers.h"
 #include "app/Startup.h"
 #include "common/Globals.h"
 #include "store/Database.h"
@@ -89,29 +90,6 @@ QByteArray generatedCalendar(int count) {
                 "\r\nSUMMARY:予定 " + QByteArray::number(i) +
                 "\r\nDESCRIPTION:本文の行がここにあります\\n二行目\r\nEND:VEVENT\r\n";
     return calendar(body);
-}
-
-// Answers the modal dialog of that name once it shows.
-template <typename T> void whenShown(const QString& name, const std::function<void(T*)>& answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, answer] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog && dialog->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            answer(dialog);
-        }
-    });
-    timer->start();
-}
-
-// Types `path` into the file dialog's name field and presses Enter.
-void chooseFile(QFileDialog* dialog, const QString& path) {
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
 }
 
 // The main window's command of that caption, as the user finds it on the menu bar.
@@ -335,15 +313,20 @@ void TestCalendarImport::testMainWindowCommandImportsRepeatingEvents() {
     file.close();
 
     QString countShown;
-    whenShown<QFileDialog>("calendarImportFileDialog", [&](QFileDialog* dialog) {
-        chooseFile(dialog, ics);
-        whenShown<QDialog>("repeatRangeDialog", [&](QDialog* range) {
-            range->findChild<QDateEdit*>(QStringLiteral("from"))->setDate(QDate(2026, 1, 5));
-            range->findChild<QDateEdit*>(QStringLiteral("to"))->setDate(QDate(2026, 1, 9));
-            countShown = range->findChild<QLabel*>(QStringLiteral("entryCount"))->text();
-            range->accept();
-        });
-    });
+    whenModalOpens<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            chooseFile(dialog, ics);
+            whenModalOpens<QDialog>(
+                [&](QDialog* range) {
+                    range->findChild<QDateEdit*>(QStringLiteral("from"))
+                        ->setDate(QDate(2026, 1, 5));
+                    range->findChild<QDateEdit*>(QStringLiteral("to"))->setDate(QDate(2026, 1, 9));
+                    countShown = range->findChild<QLabel*>(QStringLiteral("entryCount"))->text();
+                    range->accept();
+                },
+                QStringLiteral("repeatRangeDialog"));
+        },
+        QStringLiteral("calendarImportFileDialog"));
     boxes.expect(calendar_import::doneText({6, 0, 0}, {{QStringLiteral("VTODO"), 1}}),
                  QMessageBox::Information, ui::APP_TITLE);
     command->trigger();

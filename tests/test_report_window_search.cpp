@@ -9,6 +9,7 @@
 #include "SearchResults.h"
 #include "StoreFixtures.h"
 #include "Typing.h"
+#include "WindowHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,28 +29,6 @@
 namespace {
 
 const QString password = QStringLiteral("窓の鍵");
-
-// Handles the next modal window of type W as soon as it opens, from inside its event loop.
-template <typename W> void whenModalOpens(std::function<void(W*)> handle) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
-        if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            handle(window);
-        }
-    });
-    timer->start();
-}
-
-// Types `path` into the save dialog's file name field and presses Enter.
-void saveAs(QFileDialog* dialog, const QString& path) {
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
-}
 
 // Chooses 書き出し → CSV形式..., lets `fillIn` fill in the save dialog, and returns the message
 // the export ends with (empty when none came).
@@ -212,7 +191,7 @@ private slots:
             if (encoding >= 0)
                 dialog->findChild<QComboBox*>(QStringLiteral("encoding"))
                     ->setCurrentIndex(encoding);
-            saveAs(dialog, path);
+            chooseFile(dialog, path);
         });
         QString shownMessage;
         whenModalOpens<QMessageBox>([&](QMessageBox* box) {
@@ -239,7 +218,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("なし/一覧.csv"));
         const QString shownMessage =
-            exportCsv(window, [&](QFileDialog* dialog) { saveAs(dialog, path); });
+            exportCsv(window, [&](QFileDialog* dialog) { chooseFile(dialog, path); });
         QVERIFY2(shownMessage.startsWith(QStringLiteral("ファイルを書き出せませんでした。\n『") +
                                          path + QStringLiteral("』\n")),
                  qPrintable(shownMessage));
@@ -277,7 +256,7 @@ private slots:
                             choice->text() == report::formulaGuardCaption();
             if (choice && !guard)
                 QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(5, choice->height() / 2));
-            saveAs(dialog, path);
+            chooseFile(dialog, path);
         });
         QVERIFY(!shownMessage.isEmpty());
         QVERIFY(offeredTicked);

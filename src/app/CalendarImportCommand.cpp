@@ -1,33 +1,21 @@
 #include "app/CalendarImportCommand.h"
 
-#include "app/BookPassword.h"
-#include "app/DataFolder.h"
 #include "app/Terminal.h"
+#include "app/TerminalBook.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "store/calendar/CalendarImport.h"
-#include "store/jet/JetHeader.h"
 #include "windows/main/CalendarImportTexts.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace app {
 
 int runCalendarImportCommand(const QString& executablePath, const QString& calendarPath) {
-    QString book;
-    try {
-        book = dataFolder(QFileInfo(executablePath).absolutePath()) + QStringLiteral("/KDATA.mdb");
-    } catch (const std::exception&) {
-        say(QStringLiteral("データを置くフォルダーがありません。"));
+    const std::optional<QString> found = terminalBook(executablePath, QStringLiteral("読み込んで"));
+    if (!found)
         return 1;
-    }
-    if (store::jet::isJetFile(book)) {
-        say(QStringLiteral("「%1」は以前のスケジュール帳の形式のファイルです。\n"
-                           "ミルテ手帳を起動して変換してから、読み込んでください。")
-                .arg(book));
-        return 1;
-    }
+    const QString book = *found;
     QFile file(calendarPath);
     if (!file.open(QIODevice::ReadOnly)) {
         say(calendar_import::cannotOpenText(calendarPath));

@@ -3,13 +3,9 @@
 #include "BookReadFailure.h"
 #include "EntryExport.h"
 #include "ExportMessages.h"
-#include "app/BookPassword.h"
-#include "app/DataFolder.h"
 #include "app/Terminal.h"
+#include "app/TerminalBook.h"
 #include "store/StoreError.h"
-#include "store/jet/JetHeader.h"
-
-#include <QFileInfo>
 
 namespace app {
 
@@ -77,19 +73,10 @@ int runExportCommand(const QString& executablePath, const QStringList& arguments
         say(usage);
         return 2;
     }
-    QString book;
-    try {
-        book = dataFolder(QFileInfo(executablePath).absolutePath()) + QStringLiteral("/KDATA.mdb");
-    } catch (const std::exception&) {
-        say(QStringLiteral("データを置くフォルダーがありません。"));
+    const std::optional<QString> found = terminalBook(executablePath, QStringLiteral("書き出して"));
+    if (!found)
         return 1;
-    }
-    if (store::jet::isJetFile(book)) {
-        say(QStringLiteral("「%1」は以前のスケジュール帳の形式のファイルです。\n"
-                           "ミルテ手帳を起動して変換してから、書き出してください。")
-                .arg(book));
-        return 1;
-    }
+    const QString book = *found;
     report::ExportOutcome outcome;
     try {
         const std::optional<QString> password = bookPassword(
