@@ -9,6 +9,7 @@
 #include "ReportMessages.h"
 #include "ReportWindow.h"
 #include "ScheduleEntries.h"
+#include "common/NoCoreDumps.h"
 #include "common/ReportHandover.h"
 #include "store/Dates.h"
 #include "store/StoreError.h"
@@ -57,6 +58,7 @@ bool checkAsked(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    common::forbidCoreDumps();
     const QString password = report::takeHandedPassword();
     if (checkAsked(argc, argv)) {
         QCoreApplication app(argc, argv);

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/import/ImportCommand.h"
 #include "common/Globals.h"
+#include "common/NoCoreDumps.h"
 #include "ui/ActivationTracker.h"
 #include "ui/AppIcon.h"
 #include "ui/HelpKey.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    common::forbidCoreDumps();
     // `mirte --import-old FILE` converts an old schedule book on the terminal, without windows.
     if (argc == 3 && QByteArray(argv[1]) == "--import-old") {
         QCoreApplication app(argc, argv);

@@ -9,10 +9,12 @@
 #include "Typing.h"
 
 #include "app/Startup.h"
+#include "app/import/ImportCommand.h"
 #include "common/Globals.h"
 #include "store/BackupFolder.h"
 #include "store/Database.h"
 #include "store/FileCheck.h"
+#include "store/FileCommit.h"
 #include "store/Files.h"
 #include "store/StoreError.h"
 #include "ui/WindowRegistry.h"
@@ -24,13 +26,17 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QUrl>
 #include <QtTest>
+#include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using Database = AppDirFixture::Database;
 Q_DECLARE_METATYPE(AppDirFixture::Database)
+Q_DECLARE_METATYPE(std::function<QDateTime(int)>)
 
 namespace {
 
@@ -131,6 +137,41 @@ QStringList namesIn(const QString& folder) {
 using fixtures::integrityCheck;
 using fixtures::opensWith;
 
+// Puts `bytes` over the file from `offset` on, as a disk error does, in a new file put in its
+// place (a handle an earlier start left open does not serve it).
+void overwrite(const QString& path, qsizetype offset, const QByteArray& bytes) {
+    QByteArray content = fileBytes(path);
+    content.replace(offset, bytes.size(), bytes);
+    writeFile(path + QStringLiteral(".new"), content);
+    QVERIFY(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                     QFile::encodeName(path).constData()) == 0);
+}
+
+// Starts the program once after each of `changes` changes of the book, `perStart` new entries
+// each, the book's time of change set to `changedAt(start)`.
+void startAfterChanges(const AppDirFixture& app, int changes, int perStart,
+                       const std::function<QDateTime(int)>& changedAt) {
+    for (int n = 0; n < changes; ++n) {
+        QVector<fixtures::Record> records;
+        for (int i = 0; i < perStart; ++i)
+            records.append({QDate(2026, 5, 1).addDays(i),
+                            QStringLiteral("第%1回").arg(n),
+                            {},
+                            {},
+                            secretText});
+        fixtures::insertRecords(app.databasePath(), app.password(), records);
+        QVERIFY(store::files::setModifiedNs(app.databasePath(),
+                                            changedAt(n).toMSecsSinceEpoch() * 1000000));
+        MessageBoxScript boxes;
+        QCOMPARE(start(app, app.password()), StartResult::Running);
+        endRun();
+    }
+}
+
+QDateTime dayApart(int start) {
+    return QDateTime(QDate(2026, 5, 1).addDays(start), QTime(9, 0));
+}
+
 } // namespace
 
 class TestBackups : public QObject {
@@ -150,6 +191,19 @@ private slots:
     void testRestoreMovesTheJournalAsideWithTheDamagedFile();
     void testSymbolicLinkAsDatabaseThroughAPasswordChange();
     void testSymbolicLinkPlantedAsTheTemporaryCopy();
+    void testRestoreOffersTheNewestWholeCopy_data();
+    void testRestoreOffersTheNewestWholeCopy();
+    void testDamagedBookWithoutPasswordIsNeverAskedForOne_data();
+    void testDamagedBookWithoutPasswordIsNeverAskedForOne();
+    void testGenerationsFollowTheOrderTheyWereMade_data();
+    void testGenerationsFollowTheOrderTheyWereMade();
+    void testFilesKeptAsideNeverReplaceEachOther();
+    void testPasswordChangeNamesWhatItCannotProtect_data();
+    void testPasswordChangeNamesWhatItCannotProtect();
+    void testStartRemovesLeftoverTemporaries();
+    void testStartFinishesAnInterruptedChange();
+    void testStrayFolderNamedLikeTheLockIsNoRunningProgram();
+    void testPipeInPlaceOfABookNeverHangs();
 };
 
 void TestBackups::testDamagedDatabaseIsOfferedItsNewestCopy_data() {
@@ -196,12 +250,8 @@ void TestBackups::testDamagedDatabaseIsOfferedItsNewestCopy() {
         questionText(foreign ? foreignFinding : damagedFinding, app.backupCopyPath(), true),
         QMessageBox::Question, QStringLiteral("ミルテ手帳"),
         restore ? QMessageBox::Yes : QMessageBox::No);
-    // A plain file that does not open is found damaged before the password is asked for; kept
-    // as it is, it makes start-up ask for the password as for any file that does not open, and
-    // the empty password (the user's) finds it damaged again.
-    if (!restore && kind == Database::Plain && Damage(how) == Damage::Truncated)
-        boxes.expect(questionText(damagedFinding, app.backupCopyPath(), true),
-                     QMessageBox::Question, QStringLiteral("ミルテ手帳"), QMessageBox::No);
+    // A plain file that does not open is found damaged before any password is asked for; kept
+    // as it is, start-up ends without asking for one.
     const StartResult result = start(app, app.password());
     QVERIFY(boxes.verifyAllShown());
 
@@ -221,8 +271,9 @@ void TestBackups::testDamagedDatabaseIsOfferedItsNewestCopy() {
         QCOMPARE(aside.size(), 1);
         QCOMPARE(fileBytes(app.path(aside.first())), damaged);
     } else {
-        // The Part's way: a file that opens is used as it is; one that does not leaves the
-        // prompt to the user, who cancels; another program's database is refused.
+        // A file that opens is used as it is; one that does not ends start-up (a plain one at
+        // once, an encrypted one when the user cancels the prompt); another program's database
+        // is refused.
         QCOMPARE(result, opens ? StartResult::Running : StartResult::Ended);
         QCOMPARE(fileBytes(app.databasePath()), damaged);
     }
@@ -299,7 +350,7 @@ void TestBackups::testGenerationsAreKeptAndPruned() {
         QCOMPARE(integrityCheck(copies[i], {}), QStringLiteral("ok"));
     }
     for (int i = 1; i < copies.size(); ++i)
-        QVERIFY2(QRegularExpression(QStringLiteral("^KDATA-\\d{8}-\\d{6}\\.mdb$"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^KDATA-\\d{6}-\\d{8}-\\d{6}\\.mdb$"))
                      .match(QFileInfo(copies[i]).fileName())
                      .hasMatch(),
                  qPrintable(copies[i]));
@@ -544,6 +595,310 @@ void TestBackups::testSymbolicLinkPlantedAsTheTemporaryCopy() {
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
     QCOMPARE(fileBytes(victim), QByteArray("someone else's file"));
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
+}
+
+void TestBackups::testRestoreOffersTheNewestWholeCopy_data() {
+    QTest::addColumn<Database>("kind");
+    QTest::addColumn<bool>("bookMissing");
+    QTest::addRow("plain, book missing") << Database::Plain << true;
+    QTest::addRow("plain, book cut in half") << Database::Plain << false;
+    QTest::addRow("encrypted, book missing") << Database::Encrypted << true;
+    QTest::addRow("encrypted, book cut in half") << Database::Encrypted << false;
+}
+
+void TestBackups::testRestoreOffersTheNewestWholeCopy() {
+    QFETCH(Database, kind);
+    QFETCH(bool, bookMissing);
+    AppDirFixture app(kind);
+    // The newest copy holds ten entries, the one before it five; then the newest copy's first
+    // page is lost.
+    startAfterChanges(app, 2, 5, dayApart);
+    const QStringList copies =
+        store::BackupFolder(app.path(QStringLiteral("Back Up"))).goodCopies();
+    QCOMPARE(copies.size(), 2);
+    const QString older = copies[1];
+    const QByteArray olderBytes = fileBytes(older);
+    overwrite(copies[0], 0, QByteArray(4096, '\0'));
+    const QByteArray zeroed = fileBytes(copies[0]);
+    QTemporaryDir scratch;
+    if (bookMissing)
+        QVERIFY(QFile::remove(app.databasePath()));
+    else
+        damage(app.databasePath(), Damage::Truncated, scratch.path());
+
+    MessageBoxScript boxes;
+    const QString finding =
+        bookMissing ? QStringLiteral("スケジュール帳のファイル「KDATA.mdb」が見つかりません。")
+                    : damagedFinding;
+    boxes.expect(questionText(finding, older, !bookMissing), QMessageBox::Question,
+                 QStringLiteral("ミルテ手帳"), QMessageBox::Yes);
+    QCOMPARE(start(app, app.password()), StartResult::Running);
+    QVERIFY(boxes.verifyAllShown());
+    endRun();
+
+    QCOMPARE(fileBytes(app.databasePath()), olderBytes);
+    QCOMPARE(fixtures::storedIds(app.databasePath(), app.password()).size(), 5);
+    // The copy that failed is passed over, not lost.
+    bool zeroedKept = false;
+    for (const QString& name : namesIn(app.path(QStringLiteral("Back Up"))))
+        zeroedKept = zeroedKept || fileBytes(app.path(QStringLiteral("Back Up/") + name)) == zeroed;
+    QVERIFY(zeroedKept);
+    // A book without a password never gets the entry that makes start-up ask for one.
+    QCOMPARE(app.passwordFlag().isValid(), kind == Database::Encrypted);
+}
+
+void TestBackups::testDamagedBookWithoutPasswordIsNeverAskedForOne_data() {
+    QTest::addColumn<qsizetype>("offset");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<bool>("restore");
+    for (const bool restore : {true, false}) {
+        const char* answer = restore ? "yes" : "no";
+        QTest::addRow("first page zeroed, %s", answer)
+            << qsizetype(0) << qsizetype(4096) << restore;
+        QTest::addRow("bytes 100 to 111 overwritten, %s", answer)
+            << qsizetype(100) << qsizetype(12) << restore;
+    }
+}
+
+void TestBackups::testDamagedBookWithoutPasswordIsNeverAskedForOne() {
+    QFETCH(qsizetype, offset);
+    QFETCH(qsizetype, length);
+    QFETCH(bool, restore);
+    AppDirFixture app(Database::Plain);
+    fillBook(app);
+    startAfterChanges(app, 1, 1, dayApart);
+    const QByteArray good = fileBytes(app.backupCopyPath());
+    overwrite(app.databasePath(), offset, QByteArray(length, char(offset == 0 ? 0 : 0x5A)));
+    const QByteArray damaged = fileBytes(app.databasePath());
+
+    for (int run = 0; run < (restore ? 1 : 2); ++run) {
+        MessageBoxScript boxes;
+        boxes.expect(questionText(damagedFinding, app.backupCopyPath(), true),
+                     QMessageBox::Question, QStringLiteral("ミルテ手帳"),
+                     restore ? QMessageBox::Yes : QMessageBox::No);
+        PromptUser user({Try{QString()}});
+        const StartResult result = Main(app.executablePath());
+        QVERIFY(boxes.verifyAllShown());
+        QVERIFY(!user.sawPrompt());
+        QVERIFY(!app.passwordFlag().isValid());
+        endRun();
+        if (restore) {
+            QCOMPARE(result, StartResult::Running);
+            QCOMPARE(fileBytes(app.databasePath()), good);
+        } else {
+            // Kept as it is: the next start offers the copy again, still without a prompt.
+            QCOMPARE(result, StartResult::Ended);
+            QCOMPARE(fileBytes(app.databasePath()), damaged);
+        }
+    }
+}
+
+void TestBackups::testGenerationsFollowTheOrderTheyWereMade_data() {
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<std::function<QDateTime(int)>>("changedAt");
+    const QDateTime noon(QDate(2026, 12, 13), QTime(12, 0));
+    QTest::addRow("twelve changes within one second")
+        << 12 << std::function<QDateTime(int)>([noon](int n) { return noon.addMSecs(n * 10); });
+    // Five changes dated on the 13th, then the clock is set back to the 1st.
+    QTest::addRow("clock set back") << 12 << std::function<QDateTime(int)>([noon](int n) {
+        return n < 5 ? noon.addSecs(n * 60) : noon.addDays(-12).addSecs(n * 60);
+    });
+}
+
+void TestBackups::testGenerationsFollowTheOrderTheyWereMade() {
+    QFETCH(int, changes);
+    QFETCH(std::function<QDateTime(int)>, changedAt);
+    AppDirFixture app(Database::Plain);
+    startAfterChanges(app, changes, 1, changedAt);
+    const QStringList copies =
+        store::BackupFolder(app.path(QStringLiteral("Back Up"))).goodCopies();
+    QVERIFY(copies.size() >= store::BackupFolder::KEPT_WHATEVER_THE_DAY);
+    // Newest first in the order the starts made them: the newest three are the last three
+    // starts, and every older copy kept is older than the one before it.
+    QVector<int> held;
+    for (const QString& copy : copies)
+        held.append(int(fixtures::storedIds(copy, {}).size()));
+    for (int i = 0; i < held.size(); ++i) {
+        if (i < store::BackupFolder::KEPT_WHATEVER_THE_DAY)
+            QCOMPARE(held[i], changes - i);
+        else
+            QVERIFY2(held[i] < held[i - 1], qPrintable(copies[i]));
+    }
+}
+
+void TestBackups::testFilesKeptAsideNeverReplaceEachOther() {
+    AppDirFixture app;
+    store::BackupFolder backups(app.path(QStringLiteral("Back Up")));
+    QDir().mkpath(backups.folder());
+    QVERIFY(QFile::copy(app.databasePath(), app.backupCopyPath()));
+    const QDateTime now(QDate(2026, 12, 13), QTime(9, 30, 12));
+    // Two restores within one second, each of a differently damaged file with its journal.
+    for (const QByteArray& damaged : {QByteArray("first"), QByteArray("second")}) {
+        writeFile(app.databasePath(), damaged);
+        writeFile(app.databasePath() + QStringLiteral("-journal"), damaged + " journal");
+        store::restoreNewestCopy(backups, app.databasePath(), now);
+    }
+    QCOMPARE(fileBytes(app.path(QStringLiteral("KDATA-20261213-093012-damaged.mdb"))),
+             QByteArray("first"));
+    QCOMPARE(fileBytes(app.path(QStringLiteral("KDATA-20261213-093012-damaged-2.mdb"))),
+             QByteArray("second"));
+    QCOMPARE(fileBytes(app.path(QStringLiteral("KDATA-20261213-093012-damaged-2.mdb-journal"))),
+             QByteArray("second journal"));
+}
+
+void TestBackups::testPasswordChangeNamesWhatItCannotProtect_data() {
+    QTest::addColumn<bool>("deleteThem");
+    QTest::addRow("deleted") << true;
+    QTest::addRow("kept") << false;
+}
+
+void TestBackups::testPasswordChangeNamesWhatItCannotProtect() {
+    QFETCH(bool, deleteThem);
+    AppDirFixture app(Database::Plain);
+    fillBook(app);
+    startAfterChanges(app, 1, 1, dayApart);
+    const QString folder = app.path(QStringLiteral("Back Up"));
+    // A damaged copy in the clear that no password opens, a whole book kept aside by a
+    // restore, and a link to another program's database planted among the copies.
+    const QString unreadable = folder + QStringLiteral("/KDATA-20260101-000000-failed-check.mdb");
+    writeFile(unreadable, QByteArray("SQLite format 3", 16) + secretText.toUtf8());
+    const QString keptAside = app.path(QStringLiteral("KDATA-20260101-000000-damaged.mdb"));
+    QVERIFY(QFile::copy(app.databasePath(), keptAside));
+    QTemporaryDir elsewhere;
+    const QByteArray other = anotherProgramsDatabase(elsewhere.path());
+    const QString otherPath = elsewhere.filePath(QStringLiteral("other.db"));
+    const QString link = folder + QStringLiteral("/KDATA-20200101-000000.mdb");
+    QVERIFY(QFile::link(otherPath, link));
+
+    APP_PATH = app.dir();
+    BACKUP_PATH = folder;
+    DB_NAME = app.databasePath();
+    MessageBoxScript boxes;
+    boxes.expect(QStringLiteral("パスワードが変更されました。"), QMessageBox::Information,
+                 QStringLiteral("ミルテ手帳"));
+    boxes.expect(QStringLiteral("次のファイルは新しいパスワードにできませんでした。") + CRLF +
+                     QStringLiteral("Back Up/KDATA-20260101-000000-failed-check.mdb") + CRLF +
+                     QStringLiteral("削除しますか。"),
+                 QMessageBox::Question, QStringLiteral("ミルテ手帳"),
+                 deleteThem ? QMessageBox::Yes : QMessageBox::No);
+    auto* window = ui::showWindow<DB_PASWARD_SET>();
+    window->MaskEdBox1[1]->setFocus();
+    fixtures::typeText(window->MaskEdBox1[1], QStringLiteral("secret"));
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    QVERIFY(boxes.verifyAllShown());
+    endRun();
+
+    QCOMPARE(QFileInfo::exists(unreadable), !deleteThem);
+    for (const QString& file : {app.databasePath(), app.backupCopyPath(), keptAside}) {
+        QVERIFY2(opensWith(file, QStringLiteral("secret")), qPrintable(file));
+        QVERIFY2(!fileBytes(file).contains(secretText.toUtf8()), qPrintable(file));
+    }
+    // Nothing that is not a file of the folder is followed or touched.
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(fileBytes(otherPath), other);
+    QCOMPARE(app.passwordFlag(), QVariant(QStringLiteral("1")));
+}
+
+void TestBackups::testStartRemovesLeftoverTemporaries() {
+    AppDirFixture app;
+    fillBook(app);
+    startAfterChanges(app, 1, 1, dayApart);
+    const QByteArray book = fileBytes(app.databasePath());
+    const QByteArray copy = fileBytes(app.backupCopyPath());
+    // What a restore, a conversion and a change of several files leave when they are killed
+    // before they switch anything.
+    const QStringList leftovers{
+        QStringLiteral("KDATA.mdb.restoring"), QStringLiteral("KDATA.mdb.converting"),
+        QStringLiteral("KDATA.mdb.replacement"), QStringLiteral("KDATA.mdb.replacement-journal"),
+        QStringLiteral("Back Up/KDATA.mdb.replacement")};
+    for (const QString& name : leftovers)
+        writeFile(app.path(name), secretText.toUtf8());
+    MessageBoxScript boxes;
+    QCOMPARE(start(app, app.password()), StartResult::Running);
+    endRun();
+    for (const QString& name : leftovers)
+        QVERIFY2(!QFileInfo::exists(app.path(name)), qPrintable(name));
+    QCOMPARE(fileBytes(app.databasePath()), book);
+    QCOMPARE(fileBytes(app.backupCopyPath()), copy);
+}
+
+void TestBackups::testStartFinishesAnInterruptedChange() {
+    AppDirFixture app;
+    fillBook(app);
+    startAfterChanges(app, 2, 1, dayApart);
+    const QStringList copies =
+        store::BackupFolder(app.path(QStringLiteral("Back Up"))).goodCopies();
+    QCOMPARE(copies.size(), 2);
+    // A change to a new password killed after its marker was written and the book renamed:
+    // the copies still wait under their temporary names.
+    const QString newPassword = QStringLiteral("新しい");
+    {
+        for (const QString& file : copies + QStringList{app.databasePath()}) {
+            auto db = store::Database::open(file, app.password(), {.exclusive = true});
+            db->exportWithPassword(store::FileCommit::temporaryOf(file), newPassword);
+        }
+        // The marker as a commit writes it, then the first rename.
+        const QString marker = store::commitMarkerIn(app.dir());
+        QFile file(marker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("replacing 1\n");
+        for (const QString& target : QStringList{app.databasePath()} + copies)
+            file.write(QUrl::toPercentEncoding(target) + '\n');
+        file.close();
+        QVERIFY(
+            ::rename(
+                QFile::encodeName(store::FileCommit::temporaryOf(app.databasePath())).constData(),
+                QFile::encodeName(app.databasePath()).constData()) == 0);
+    }
+    app.setPasswordFlag(QStringLiteral("1"));
+    MessageBoxScript boxes;
+    QCOMPARE(start(app, newPassword), StartResult::Running);
+    endRun();
+    for (const QString& file : copies + QStringList{app.databasePath()}) {
+        QVERIFY2(opensWith(file, newPassword), qPrintable(file));
+        QVERIFY2(!opensWith(file, app.password()), qPrintable(file));
+    }
+    QVERIFY(!QFileInfo::exists(store::commitMarkerIn(app.dir())));
+    QVERIFY(QDir(app.path(QStringLiteral("Back Up")))
+                .entryList({QStringLiteral("*.replacement*")}, QDir::Files)
+                .isEmpty());
+}
+
+void TestBackups::testStrayFolderNamedLikeTheLockIsNoRunningProgram() {
+    AppDirFixture app;
+    QVERIFY(QDir().mkdir(app.path(QStringLiteral("mirte.lock"))));
+    MessageBoxScript boxes;
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    // While that program runs, the lock holds all the same: a second start ends at once.
+    boxes.expect(QStringLiteral("ミルテ手帳は既に起動しています。"), QMessageBox::Information,
+                 QStringLiteral("ミルテ手帳"));
+    QCOMPARE(Main(app.executablePath()), StartResult::Ended);
+    QVERIFY(boxes.verifyAllShown());
+    endRun();
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+}
+
+void TestBackups::testPipeInPlaceOfABookNeverHangs() {
+    AppDirFixture app(Database::None);
+    QVERIFY(::mkfifo(QFile::encodeName(app.databasePath()).constData(), 0600) == 0);
+    {
+        MessageBoxScript boxes;
+        boxes.expect(QStringLiteral("起動出来ません。ハードディスクの\r容量などを確認して下さい。"),
+                     QMessageBox::NoIcon, QStringLiteral("ミルテ手帳"));
+        QCOMPARE(Main(app.executablePath()), StartResult::Ended);
+        QVERIFY(boxes.verifyAllShown());
+    }
+    // Nothing is held after it: the lock went with that start.
+    QVERIFY(QFile::remove(app.databasePath()));
+    fixtures::createDatabase(app.databasePath());
+    MessageBoxScript boxes;
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    endRun();
+    // Converting a pipe as an old book refuses it at once.
+    const QString pipe = app.path(QStringLiteral("old.mdb"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    QCOMPARE(app::import::runImportCommand(app.path(QStringLiteral("elsewhere/MIRTE.EXE")), pipe),
+             1);
 }
 
 QTEST_MAIN(TestBackups)

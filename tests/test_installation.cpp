@@ -32,6 +32,8 @@
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -139,6 +141,20 @@ public:
     }
 };
 
+// The permission bits of a file or folder.
+int modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Whether a running process may write no core file: its "Max core file size" is 0, soft and hard.
+bool coreFileLimitIsNone(qint64 pid) {
+    for (const QByteArray& line : fixtures::procFile(pid, "limits").split('\n'))
+        if (line.startsWith("Max core file size"))
+            return line.simplified().split(' ').mid(4, 2) == QList<QByteArray>{"0", "0"};
+    return false;
+}
+
 template <class W> W* activeWindow() {
     W* window = ui::loadedWindow<W>();
     return window && QTest::qWaitForWindowActive(window) ? window : nullptr;
@@ -219,15 +235,32 @@ private slots:
         QProcess program;
         program.setProcessEnvironment(environment);
         fixtures::ProgramReaper reaper(programFolder() + QStringLiteral("/mirte"));
+        // The usual umask, which lets every account read what it creates.
+        const mode_t umaskBefore = ::umask(022);
+        program.setChildProcessModifier([] {
+            const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_CORE, &unlimited);
+        });
         program.start(prefix_ + QStringLiteral("/bin/mirte"), {});
+        ::umask(umaskBefore);
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(data + QStringLiteral("/Back Up/KDATA.mdb")),
                                  30000);
         QCOMPARE(program.state(), QProcess::Running);
+        // Started where crashes leave a core, the program leaves none: it would hold the
+        // entries and the password.
+        QVERIFY2(coreFileLimitIsNone(program.processId()),
+                 fixtures::procFile(program.processId(), "limits").constData());
         program.terminate();
         QVERIFY(program.waitForFinished(10000));
 
         QVERIFY(fixtures::storedIds(data + QStringLiteral("/KDATA.mdb"), {}).isEmpty());
+        // No other account reads the book or its copies.
+        for (const QString& path : {data, data + QStringLiteral("/Back Up")})
+            QCOMPARE(modeOf(path), 0700);
+        for (const QString& path :
+             {data + QStringLiteral("/KDATA.mdb"), data + QStringLiteral("/Back Up/KDATA.mdb")})
+            QCOMPARE(modeOf(path), 0600);
         QCOMPARE(listing(prefix_), installed);
         if (!prefixWritable)
             QCOMPARE(installed, installedListing_);
@@ -246,8 +279,10 @@ private slots:
         const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         const QString book = data + QStringLiteral("/KDATA.mdb");
         QVERIFY(QDir().mkpath(data + QStringLiteral("/Back Up")));
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
         if (bookThere) {
             fixtures::createDatabase(book);
+            QVERIFY(::chmod(QFile::encodeName(book).constData(), 0644) == 0);
             fixtures::insertRecords(book, {}, {{QDate(2026, 12, 1), "既存の予定", "", "", ""}});
         }
         MessageBoxScript boxes;
@@ -261,8 +296,65 @@ private slots:
         QVERIFY(boxes.verifyAllShown());
         QCOMPARE(started, bookThere ? StartResult::Running : StartResult::Ended);
         QCOMPARE(QFileInfo::exists(book), bookThere);
-        if (bookThere)
+        if (bookThere) {
             QCOMPARE(fixtures::storedIds(book, {}).size(), 1);
+            // Made by an earlier version under the usual umask: now private to its owner.
+            QCOMPARE(modeOf(data), 0700);
+            QCOMPARE(modeOf(book), 0600);
+        }
+    }
+
+    // A portable copy of the program whose folder cannot be written, with the user's book in
+    // it: the user is told where the book is and may copy it into the user's own data folder;
+    // a backup folder there that cannot be written gets its own message.
+    void testBookInAReadOnlyProgramFolder_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<bool>("backupFolderWritable");
+        QTest::newRow("copied") << true << true;
+        QTest::newRow("not copied") << false << true;
+        QTest::newRow("copied, backup folder read-only") << true << false;
+    }
+    void testBookInAReadOnlyProgramFolder() {
+        QFETCH(bool, copy);
+        QFETCH(bool, backupFolderWritable);
+        FreshHome home;
+        const QString folder = home.path(QStringLiteral("portable"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString book = folder + QStringLiteral("/KDATA.mdb");
+        fixtures::createDatabase(book);
+        fixtures::insertRecords(book, {}, {{QDate(2026, 12, 1), "既存の予定", "", "", ""}});
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!backupFolderWritable)
+            QVERIFY(QDir().mkpath(data + QStringLiteral("/Back Up")) &&
+                    QFile::setPermissions(data + QStringLiteral("/Back Up"),
+                                          QFile::ReadOwner | QFile::ExeOwner));
+        MessageBoxScript boxes;
+        boxes.expect(QStringLiteral("スケジュール帳「%1」のあるフォルダーには書き込めません。\r\n"
+                                    "このスケジュール帳を「%2」にコピーして使いますか。\r\n"
+                                    "「いいえ」を選ぶと終了します。")
+                         .arg(book, data),
+                     QMessageBox::Question, QStringLiteral("ミルテ手帳"),
+                     copy ? QMessageBox::Yes : QMessageBox::No);
+        if (!backupFolderWritable)
+            boxes.expect(
+                QStringLiteral("「Back Up」フォルダーに書き込めないため、バックアップを作れ"
+                               "ません。\r\nフォルダーの書き込みの許可を確かめてください。"),
+                QMessageBox::Warning, QStringLiteral("エラー"));
+
+        const StartResult started = Main(folder + QStringLiteral("/mirte"));
+
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(started, copy && backupFolderWritable ? StartResult::Running : StartResult::Ended);
+        QCOMPARE(fixtures::storedIds(book, {}).size(), 1);
+        if (copy)
+            QCOMPARE(fixtures::storedIds(data + QStringLiteral("/KDATA.mdb"), {}).size(), 1);
+        else
+            QVERIFY(!QFileInfo::exists(data + QStringLiteral("/KDATA.mdb")));
+        AppDirFixture::closeAllWindows();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(data + QStringLiteral("/Back Up"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void testUserWritesAnEntry_data() {

@@ -9,6 +9,7 @@
 #include "common/Globals.h"
 #include "store/Database.h"
 #include "store/Statement.h"
+#include "store/StoreError.h"
 #include "store/jet/JetHeader.h"
 #include "store/jet/OldBookReader.h"
 #include "windows/main/S_MAIN.h"
@@ -179,6 +180,7 @@ private slots:
     void testRefusedFilesChangeNothing();
     void testDamagedCopiesGiveAMessageWithinBounds();
     void testCancellingTheReadingStopsTheReader();
+    void testReaderLimitsFollowWhatTheFileHolds();
     void testKillDuringConversionLeavesOldOrNew();
     void testCommandLineConvertsIntoTheApplicationDirectory();
 };
@@ -422,6 +424,46 @@ void TestOldBookImport::testCancellingTheReadingStopsTheReader() {
                                                          return read == 0 || read >= total;
                                                      }));
     QVERIFY(reports > 0);
+}
+
+void TestOldBookImport::testReaderLimitsFollowWhatTheFileHolds() {
+    // A file that declares 200 GB and holds almost nothing, read by a stand-in for the reader
+    // that only writes down the limits it runs under.
+    QTemporaryDir dir;
+    const QString sparse = dir.filePath(QStringLiteral("sparse.mdb"));
+    {
+        QFile file(sparse);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(200) << 30));
+    }
+    const QString limits = dir.filePath(QStringLiteral("limits.txt"));
+    const QString reader = dir.filePath(QStringLiteral("reader.sh"));
+    {
+        QFile script(reader);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat /proc/self/limits > \"$READER_LIMITS\"\n");
+    }
+    QVERIFY(QFile::setPermissions(reader, QFile::ReadOwner | QFile::ExeOwner));
+    qputenv("READER_LIMITS", QFile::encodeName(limits));
+    try {
+        store::jet::readOldBook(sparse, 0, reader, {});
+    } catch (const store::StoreError&) {
+        // The stand-in gives no records: only the limits matter here.
+    }
+    qunsetenv("READER_LIMITS");
+    QFile written(limits);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    qint64 memory = -1;
+    qint64 seconds = -1;
+    for (const QByteArray& line : written.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (line.startsWith("Max address space"))
+            memory = words.value(3).toLongLong();
+        if (line.startsWith("Max cpu time"))
+            seconds = words.value(3).toLongLong();
+    }
+    QVERIFY2(memory > 0 && memory <= (qint64(4) << 30), qPrintable(QString::number(memory)));
+    QVERIFY2(seconds > 0 && seconds <= 600, qPrintable(QString::number(seconds)));
 }
 
 void TestOldBookImport::testKillDuringConversionLeavesOldOrNew() {

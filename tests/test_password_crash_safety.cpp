@@ -4,13 +4,15 @@
 // hold every record and pass the integrity check.
 //
 // The backup copies are killed the same way while they are brought to a new password: each one
-// opens with one of the two passwords and holds its records.
+// opens with one of the two passwords and holds its records, and once a start has finished
+// what the kill cut short, all of them open with the same one.
 //
 // PASSWORD_CHANGE_KILLS sets the number of kills (40 by default; 15 for the backup copies).
 #include "StoreFixtures.h"
 
 #include "store/BackupFolder.h"
 #include "store/Database.h"
+#include "store/FileCommit.h"
 #include "store/StoreError.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -235,6 +238,17 @@ void TestPasswordCrashSafety::testKilledChangeOfTheBackupsLeavesEveryCopyWhole()
             QCOMPARE(check.column(0).toString(), QStringLiteral("ok"));
             QVERIFY2(allRecords(*db) == expected[path], qPrintable(path));
         }
+        // What the next start does: the change is then made for every copy, or for none.
+        store::finishInterruptedCommit(store::commitMarkerIn(dir.path()), {dir.path()});
+        QSet<int> passwordsNow;
+        for (const QString& path : backups.goodCopies())
+            passwordsNow.insert(openWith(path, pair[0]) ? 0 : 1);
+        QVERIFY2(passwordsNow.size() == 1,
+                 qPrintable(QStringLiteral("kill %1 after %2 µs: the copies are on both "
+                                           "passwords after the start")
+                                .arg(kill)
+                                .arg(delay)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
     }
 }
 

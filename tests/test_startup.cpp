@@ -191,13 +191,13 @@ void TestStartup::testBackupCopyIsRefreshedAtEveryStart() {
     }
     QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
     QCOMPARE(fixtures::storedIds(app.backupCopyPath(), app.password()).size(), 2);
-    // The previous copy stays beside it under its date and time.
+    // The previous copy stays beside it under its generation, date and time.
     const QStringList inFolder = QDir(app.path(QStringLiteral("Back Up")))
                                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QCOMPARE(inFolder.size(), 2);
     QVERIFY(inFolder.contains(QStringLiteral("KDATA.mdb")));
     const QString earlier = app.path(QStringLiteral("Back Up/") + inFolder.first());
-    QVERIFY2(QRegularExpression(QStringLiteral("^KDATA-\\d{8}-\\d{6}\\.mdb$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^KDATA-\\d{6}-\\d{8}-\\d{6}\\.mdb$"))
                  .match(inFolder.first())
                  .hasMatch(),
              qPrintable(inFolder.first()));

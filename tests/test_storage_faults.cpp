@@ -376,6 +376,7 @@ void TestStorageFaults::testDamagedOrForeignDatabase_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("promptAtStart");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("damagedPlain");
 
     QTemporaryDir dir;
     auto schedule = [&](const QString& password) {
@@ -406,17 +407,19 @@ void TestStorageFaults::testDamagedOrForeignDatabase_data() {
         c = char(QRandomGenerator::global()->bounded(256));
 
     // A database without the schedule table is refused at once.
-    QTest::newRow("empty file") << QByteArray() << QString() << false << true;
-    // A file shorter than its header says does not open at all.
+    QTest::newRow("empty file") << QByteArray() << QString() << false << true << false;
+    // A file shorter than its header says does not open at all; a plain one is damaged, as no
+    // password opens it, so none is asked for.
     QTest::newRow("plain file cut in half")
-        << plain.left(plain.size() / 2) << QString() << true << false;
+        << plain.left(plain.size() / 2) << QString() << false << false << true;
     QTest::newRow("encrypted file cut in half")
-        << encrypted.left(encrypted.size() / 2) << QStringLiteral("secret") << true << false;
+        << encrypted.left(encrypted.size() / 2) << QStringLiteral("secret") << true << false
+        << false;
     QTest::newRow("text file") << QByteArray("KDATA\r\nnot a database\r\n") << QString() << true
-                               << false;
-    QTest::newRow("random bytes") << noise << QString() << true << false;
+                               << false << false;
+    QTest::newRow("random bytes") << noise << QString() << true << false << false;
     QTest::newRow("another program's database")
-        << fileBytes(otherPath) << QString() << false << true;
+        << fileBytes(otherPath) << QString() << false << true << false;
 }
 
 void TestStorageFaults::testDamagedOrForeignDatabase() {
@@ -424,6 +427,7 @@ void TestStorageFaults::testDamagedOrForeignDatabase() {
     QFETCH(QString, password);
     QFETCH(bool, promptAtStart);
     QFETCH(bool, refused);
+    QFETCH(bool, damagedPlain);
     AppDirFixture app(AppDirFixture::Database::None);
     {
         QFile file(app.databasePath());
@@ -435,14 +439,20 @@ void TestStorageFaults::testDamagedOrForeignDatabase() {
         boxes.expect(QStringLiteral("「KDATA.mdb」はミルテ手帳のスケジュール帳ではありません。\r\n"
                                     "このファイルには何も書き込まずに終了します。"),
                      QMessageBox::Warning, QStringLiteral("エラー"));
+    if (damagedPlain)
+        boxes.expect(
+            QStringLiteral("スケジュール帳のファイル「KDATA.mdb」が壊れていて読めません。\r\n"
+                           "「Back Up」フォルダーに元に戻せるバックアップがありません。"),
+            QMessageBox::Warning, QStringLiteral("エラー"));
 
     // Start-up shows the password prompt, or the main window, or refuses a database that is
-    // not a schedule book; there is no failure.
+    // not a schedule book, or says that a plain one is damaged; there is no failure.
     bool promptShown = false;
     const StartResult result = startCancellingThePrompt(app.executablePath(), &promptShown);
     QVERIFY(boxes.verifyAllShown());
     QCOMPARE(promptShown, promptAtStart);
-    QCOMPARE(result, promptAtStart || refused ? StartResult::Ended : StartResult::Running);
+    QCOMPARE(result,
+             promptAtStart || refused || damagedPlain ? StartResult::Ended : StartResult::Running);
     QVERIFY(QDir(app.path(QStringLiteral("Back Up"))).isEmpty());
 
     // The entry window has no record to show: the add and save messages, and every later

@@ -1,11 +1,15 @@
 #include "app/DataFolder.h"
 
 #include "app/StartupFailure.h"
+#include "store/Files.h"
 #include "store/ScheduleTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -27,6 +31,14 @@ QString dataFolder(const QString& programFolder) {
     return own;
 }
 
+QString bookInReadOnlyProgramFolder(const QString& programFolder) {
+    const QString book = programFolder + QStringLiteral("/KDATA.mdb");
+    if (QFileInfo::exists(programFolder + QLatin1Char('/') + installedMarker) ||
+        QFileInfo(programFolder).isWritable() || !QFileInfo::exists(book))
+        return {};
+    return book;
+}
+
 void createFirstBook(const QString& bookPath, const QString& backupFolder) {
     if (QFileInfo::exists(bookPath) || QFileInfo::exists(backupFolder))
         return;
@@ -34,6 +46,13 @@ void createFirstBook(const QString& bookPath, const QString& backupFolder) {
     if (!QDir().mkpath(folder))
         throw StartupFailure(QStringLiteral("cannot create ") + folder);
     store::schedule::createEmptyDatabase(bookPath);
+}
+
+void keepPrivate(const QString& dataFolder, const QString& bookPath) {
+    // Without following a link: a link's target may be no file of this program.
+    ::fchmodat(AT_FDCWD, QFile::encodeName(dataFolder).constData(), 0700, 0);
+    if (store::files::isRegularFile(bookPath))
+        ::chmod(QFile::encodeName(bookPath).constData(), 0600);
 }
 
 } // namespace app

@@ -11,8 +11,11 @@
 #include "common/PasswordFlag.h"
 #include "store/Database.h"
 #include "store/FileCheck.h"
+#include "store/FileCommit.h"
+#include "store/Files.h"
 #include "store/QueryCatalogue.h"
 #include "store/StoreError.h"
+#include "store/jet/OldBookConversion.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
@@ -26,6 +29,7 @@
 
 namespace {
 
+const QString CRLF = QStringLiteral("\r\n");
 const QString startupFailureText = QStringLiteral("起動出来ません。ハードディスクの") +
                                    QLatin1Char('\r') + QStringLiteral("容量などを確認して下さい。");
 
@@ -60,22 +64,82 @@ void setApplicationPaths(const QString& executablePath) {
     KAKUDAI_PATH = APP_PATH + QStringLiteral("/KAKUDAI.DAT");
 }
 
+// A book left in a program folder that cannot be written is not silently replaced by a new,
+// empty one in the user's own data folder: the user is told and may copy it there. Throws
+// StartupEnded when the user does not.
+void adoptBookOfReadOnlyFolder() {
+    const QString book = app::bookInReadOnlyProgramFolder(PROGRAM_PATH);
+    if (book.isEmpty() || QFileInfo::exists(DB_NAME))
+        return;
+    const QString text = QStringLiteral("スケジュール帳「%1」のあるフォルダーには書き込めません。")
+                             .arg(QDir::toNativeSeparators(book)) +
+                         CRLF +
+                         QStringLiteral("このスケジュール帳を「%1」にコピーして使いますか。")
+                             .arg(QDir::toNativeSeparators(APP_PATH)) +
+                         CRLF + QStringLiteral("「いいえ」を選ぶと終了します。");
+    if (ui::messageBox(QMessageBox::Question, ui::APP_TITLE, text,
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        throw app::StartupEnded(QStringLiteral("the book in the read-only folder was not copied"));
+    store::files::copyFileDurably(book, DB_NAME);
+    store::files::syncPath(APP_PATH);
+}
+
+// A backup folder that cannot be written gets its own message: the disk is not full. Throws
+// StartupEnded once the user has been told.
+void tellWhenBackupFolderIsReadOnly() {
+    const QFileInfo folder(BACKUP_PATH);
+    if (!folder.isDir() || folder.isWritable())
+        return;
+    ui::messageBox(
+        QMessageBox::Warning, ui::ERROR_TITLE,
+        QStringLiteral("「Back Up」フォルダーに書き込めないため、バックアップを作れません。") +
+            CRLF + QStringLiteral("フォルダーの書き込みの許可を確かめてください。"));
+    throw app::StartupEnded(QStringLiteral("backup folder not writable"));
+}
+
 void createBackupFolder() {
     // Anything of that name, folder or plain file, is left as it is.
     if (QFileInfo::exists(BACKUP_PATH))
         return;
     if (!QDir().mkdir(BACKUP_PATH))
         throw app::StartupFailure(QStringLiteral("cannot create ") + BACKUP_PATH);
+    // The copies are the book's entries: for their owner alone.
+    QFile::setPermissions(BACKUP_PATH, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// A missing database can be put back from its newest backup; otherwise start-up cannot go on.
+// A missing database can be put back from its newest whole backup; otherwise start-up cannot
+// go on.
 void requireDatabaseFile() {
     // A link that points nowhere counts as missing; anything else is for the copy to judge.
     if (QFileInfo::exists(DB_NAME))
         return;
-    if (restore_offer::offerNewestCopy(restore_offer::Finding::Missing, std::nullopt) !=
-        restore_offer::Outcome::Restored)
-        throw app::StartupFailure(QStringLiteral("no database at ") + DB_NAME);
+    switch (restore_offer::offerNewestCopy(restore_offer::Finding::Missing, std::nullopt)) {
+    case restore_offer::Outcome::Restored:
+        return;
+    case restore_offer::Outcome::NoCopy:
+        if (restore_offer::hasCopies()) {
+            restore_offer::tellNoWholeCopy(restore_offer::Finding::Missing);
+            throw app::StartupEnded(QStringLiteral("no whole copy for the missing database"));
+        }
+        break;
+    case restore_offer::Outcome::Declined:
+        break;
+    }
+    throw app::StartupFailure(QStringLiteral("no database at ") + DB_NAME);
+}
+
+// A change of several files that a kill or a power cut interrupted is finished (or, when it
+// had not been committed yet, its temporaries removed) before any of those files is read.
+void finishInterruptedChanges() {
+    // What a restore or a conversion leaves when it is killed before it switches anything.
+    const QString book = store::files::resolved(DB_NAME);
+    for (const QString& leftover :
+         {book + QStringLiteral(".restoring"), book + QStringLiteral(".converting"),
+          store::jet::keptOriginalName(book) + QStringLiteral(".converting")})
+        if (store::files::isRegularFile(leftover))
+            QFile::remove(leftover);
+    store::finishInterruptedCommit(store::commitMarkerIn(QFileInfo(DB_NAME).absolutePath()),
+                                   {QFileInfo(book).absolutePath(), BACKUP_PATH});
 }
 
 // Shows the password prompt and runs the window events until it reports an outcome. False
@@ -106,12 +170,29 @@ void tellAlreadyRunning() {
                    QStringLiteral("ミルテ手帳は既に起動しています。"));
 }
 
-// An unencrypted file that the empty password does not open is damaged: no password would
-// open it. When its newest backup opens without one, that copy is offered at once.
-bool restoredDamagedPlainFile() {
-    return store::looksUnencrypted(DB_NAME) &&
-           restore_offer::offerNewestCopy(restore_offer::Finding::Damaged, QString()) ==
-               restore_offer::Outcome::Restored;
+// Whether a book that the empty password does not open, while the settings say that it has no
+// password, is damaged: a plain file that does not open is, and so is one that a whole copy
+// without a password stands for. Any other is taken for a book that has been given a password.
+bool damagedWithoutPassword() {
+    if (common::readPasswordFlag() != QStringLiteral("ERROR"))
+        return false;
+    return store::looksUnencrypted(DB_NAME) || !restore_offer::newestWholeCopy(QString()).isEmpty();
+}
+
+// Offers the newest whole copy in place of a damaged book without a password at once: there is
+// no password to ask for. Throws StartupEnded when the book stays as it is.
+void restoreDamagedBook() {
+    using restore_offer::Finding;
+    switch (restore_offer::offerNewestCopy(Finding::Damaged, QString())) {
+    case restore_offer::Outcome::Restored:
+        return;
+    case restore_offer::Outcome::NoCopy:
+        restore_offer::tellNoWholeCopy(Finding::Damaged);
+        break;
+    case restore_offer::Outcome::Declined:
+        break;
+    }
+    throw app::StartupEnded(QStringLiteral("the damaged database was kept"));
 }
 
 } // namespace
@@ -126,18 +207,27 @@ StartResult Main(const QString& executablePath) {
             tellAlreadyRunning();
             return StartResult::Ended;
         }
+        finishInterruptedChanges();
         // An old schedule book is converted first, or the program ends untouched.
         const app::import::StartupImport imported = app::import::offerOldBookImport(DB_NAME);
         if (imported.outcome == app::import::StartupImport::Outcome::Ended)
             return StartResult::Ended;
-        if (APP_PATH != PROGRAM_PATH)
+        if (APP_PATH != PROGRAM_PATH) {
+            adoptBookOfReadOnlyFolder();
             app::createFirstBook(DB_NAME, BACKUP_PATH);
+            app::keepPrivate(APP_PATH, DB_NAME);
+        }
         // A password change cut short leaves its temporary files beside the database.
         store::removePasswordChangeLeftovers(DB_NAME);
         createBackupFolder();
         requireDatabaseFile();
         app::StartupBackup backup(BACKUP_PATH);
-        backup.take(DB_NAME);
+        try {
+            backup.take(DB_NAME);
+        } catch (const app::StartupFailure&) {
+            tellWhenBackupFolderIsReadOnly();
+            throw;
+        }
         DB_CHECK();
         if (!imported.password.isEmpty()) {
             // The user has just given this password for the conversion; asking again would
@@ -154,6 +244,9 @@ StartResult Main(const QString& executablePath) {
             return StartResult::Ended;
         showMainWindow(std::move(lock));
         return StartResult::Running;
+    } catch (const app::StartupEnded& e) {
+        qCInfo(failureLog) << "start-up ended:" << e.what();
+        return StartResult::Ended;
     } catch (const std::exception& e) {
         qCWarning(failureLog) << "start-up failed:" << common::reasonOf(e);
         ui::messageBox(QMessageBox::NoIcon, ui::APP_TITLE, startupFailureText);
@@ -167,9 +260,13 @@ void DB_CHECK() {
         store::OpenDatabase(DB_NAME, store::OPEN_CONNECT(DB_PAS));
     } catch (const std::exception& e) {
         qCInfo(failureLog) << "database does not open without a password:" << common::reasonOf(e);
-        if (!store::isFileInUse(e) && restoredDamagedPlainFile())
+        // A damaged book never gets the entry: every later start would ask its user for a
+        // password that never existed.
+        if (!store::isFileInUse(e) && damagedWithoutPassword()) {
+            restoreDamagedBook();
             return;
-        // Protected, damaged or locked: from now on every start asks for the password.
+        }
+        // Protected or locked: from now on every start asks for the password.
         common::writePasswordFlag();
     }
 }

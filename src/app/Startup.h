@@ -13,6 +13,8 @@ enum class StartResult { Running, Ended };
 StartResult Main(const QString& executablePath);
 
 // Probes whether the database opens without a password and, when it does not, records in the
-// settings store that it carries one. Throws common::SettingsError when that record cannot be
-// written.
+// settings store that it carries one. A book that the settings say has no password and that is
+// found damaged gets no such record: its newest whole copy is offered at once instead, and
+// app::StartupEnded is thrown when the book stays as it is. Throws common::SettingsError when
+// the record cannot be written.
 void DB_CHECK();

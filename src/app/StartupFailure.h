@@ -11,4 +11,10 @@ public:
     explicit StartupFailure(const QString& what) : std::runtime_error(what.toStdString()) {}
 };
 
+// Start-up ends here: the user has already been told why, or chose it.
+class StartupEnded : public std::runtime_error {
+public:
+    explicit StartupEnded(const QString& what) : std::runtime_error(what.toStdString()) {}
+};
+
 } // namespace app

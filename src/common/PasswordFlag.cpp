@@ -1,5 +1,8 @@
 #include "common/PasswordFlag.h"
 
+#include "common/FileSync.h"
+
+#include <QFileInfo>
 #include <QSettings>
 
 namespace common {
@@ -26,6 +29,23 @@ void writePasswordFlag() {
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw SettingsError(QStringLiteral("settings store unwritable: ") + settings.fileName());
+    // The store writes a new file and renames it into place: only the synced folder makes that
+    // rename survive a power cut.
+    if (!syncToDisk(settings.fileName()) ||
+        !syncToDisk(QFileInfo(settings.fileName()).absolutePath()))
+        throw SettingsError(QStringLiteral("settings store not synced: ") + settings.fileName());
+}
+
+bool passwordFlagWritable() {
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, settingsApplication);
+    QFileInfo file(settings.fileName());
+    if (file.exists())
+        return file.isFile() && file.isWritable();
+    // The store makes the missing folders: the nearest one that exists must be writable.
+    QFileInfo folder(file.absolutePath());
+    while (!folder.exists() && !folder.isRoot())
+        folder.setFile(folder.absolutePath());
+    return folder.isDir() && folder.isWritable();
 }
 
 } // namespace common

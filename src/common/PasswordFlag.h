@@ -18,7 +18,12 @@ public:
 // store cannot be read.
 QString readPasswordFlag();
 
-// Writes "1". Throws SettingsError when the settings store cannot be written.
+// Writes "1" and forces it to disk. Throws SettingsError when the settings store cannot be
+// written.
 void writePasswordFlag();
+
+// Whether the settings store could be written now (its file, or the folder it would be made
+// in, is writable): asked before a change that must be followed by writing the entry.
+bool passwordFlagWritable();
 
 } // namespace common

@@ -1,7 +1,6 @@
 #include "store/BackupFolder.h"
 
 #include "store/Database.h"
-#include "store/FileCheck.h"
 #include "store/Files.h"
 #include "store/LockedCopy.h"
 #include "store/StoreError.h"
@@ -10,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 #include <set>
 
 namespace store {
@@ -20,19 +21,48 @@ const QString NEWEST = QStringLiteral("KDATA.mdb");
 const QString BASE = QStringLiteral("KDATA");
 const QString STAMP_FORMAT = QStringLiteral("yyyyMMdd-HHmmss");
 
-// "KDATA-20261213-093012.mdb", with "-2", "-3" … when two copies fall in the same second.
-const QRegularExpression DATED(QStringLiteral("^KDATA-(\\d{8})-(\\d{6})(-\\d+)?\\.mdb$"));
-const QRegularExpression FAILED(QStringLiteral("^KDATA-\\d{8}-\\d{6}-failed-check\\.mdb$"));
+// "KDATA-000012-20261213-093012.mdb": the generation, then the date and time of the change.
+const QRegularExpression NUMBERED(QStringLiteral("^KDATA-(\\d{6,})-(\\d{8})-(\\d{6})\\.mdb$"));
+// "KDATA-20261213-093012.mdb" and "…-2.mdb": copies named before generations were counted.
+const QRegularExpression DATED(QStringLiteral("^KDATA-(\\d{8})-(\\d{6})(?:-(\\d+))?\\.mdb$"));
+const QRegularExpression
+    FAILED(QStringLiteral("^KDATA-\\d{8}-\\d{6}-failed-check(?:-\\d+)?\\.mdb$"));
 
 QString stampOf(const QDateTime& when) {
     return when.toString(STAMP_FORMAT);
 }
 
+// Where a dated copy stands among the others: its generation (0 before they were counted),
+// then its date and time, then its number within the same second.
+struct Place {
+    qint64 generation = 0;
+    QString stamp;
+    qint64 within = 0;
+    QString day;
+
+    auto operator<=>(const Place& other) const {
+        if (generation != other.generation)
+            return generation <=> other.generation;
+        if (const int c = QString::compare(stamp, other.stamp); c != 0)
+            return c <=> 0;
+        return within <=> other.within;
+    }
+};
+
+std::optional<Place> placeOf(const QString& name) {
+    if (const auto numbered = NUMBERED.match(name); numbered.hasMatch())
+        return Place{numbered.captured(1).toLongLong(), numbered.captured(2) + numbered.captured(3),
+                     0, numbered.captured(2)};
+    if (const auto dated = DATED.match(name); dated.hasMatch())
+        return Place{0, dated.captured(1) + dated.captured(2), dated.captured(3).toLongLong(),
+                     dated.captured(1)};
+    return std::nullopt;
+}
+
 // The day a good copy belongs to: from its name, or for the newest copy its time of change.
 QString dayOf(const QString& copy) {
-    const QRegularExpressionMatch dated = DATED.match(QFileInfo(copy).fileName());
-    return dated.hasMatch() ? dated.captured(1)
-                            : files::modifiedAt(copy).toString(QStringLiteral("yyyyMMdd"));
+    const auto place = placeOf(QFileInfo(copy).fileName());
+    return place ? place->day : files::modifiedAt(copy).toString(QStringLiteral("yyyyMMdd"));
 }
 
 bool sameCopy(const QString& a, const QString& b) {
@@ -40,42 +70,13 @@ bool sameCopy(const QString& a, const QString& b) {
            files::modifiedNs(a) == files::modifiedNs(b);
 }
 
-bool opensWith(const QString& path, const QString& password) {
-    try {
-        Database::open(path, password, {.readOnly = true});
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// Rewrites one copy with the new password; a copy that would otherwise keep its entries
-// readable without it is deleted.
-void bringToNewPassword(const QString& copy, const QString& oldPassword,
-                        const QString& newPassword) {
-    const qint64 changed = files::modifiedNs(copy);
-    std::unique_ptr<Database> db;
-    try {
-        db = Database::open(copy, oldPassword, {.exclusive = true});
-    } catch (const std::exception&) {
-        // Already changed by a change cut short, or under a password of its own: left alone,
-        // unless anyone can read it.
-        if (!opensWith(copy, newPassword) && looksUnencrypted(copy))
-            QFile::remove(copy);
-        return;
-    }
-    try {
-        db->NewPassword(oldPassword, newPassword);
-    } catch (const std::exception&) {
-        db.reset();
-        if (!opensWith(copy, newPassword))
-            QFile::remove(copy);
-        return;
-    }
-    db.reset();
-    // The copy keeps the time of the change it holds: its name and its place among the copies
-    // come from it.
-    files::setModifiedNs(copy, changed);
+// The names of the regular files of a folder that `pattern` matches, in name order.
+QStringList regularFiles(const QString& folder, const QRegularExpression& pattern) {
+    QStringList names;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
+        if (pattern.match(name).hasMatch())
+            names.append(name);
+    return names;
 }
 
 } // namespace
@@ -100,11 +101,11 @@ bool BackupFolder::newestIsCurrent(const QString& databasePath) const {
 }
 
 QString BackupFolder::datedName(const QString& copy) const {
-    const QString stamp = stampOf(files::modifiedAt(copy));
-    QString name = path(BASE + QLatin1Char('-') + stamp + QStringLiteral(".mdb"));
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = path(BASE + QLatin1Char('-') + stamp + QStringLiteral("-%1.mdb").arg(n));
-    return name;
+    qint64 newest = 0;
+    for (const QString& name : regularFiles(folder_, NUMBERED))
+        newest = std::max(newest, placeOf(name)->generation);
+    return path(BASE + QStringLiteral("-%1-").arg(newest + 1, 6, 10, QLatin1Char('0')) +
+                stampOf(files::modifiedAt(copy)) + QStringLiteral(".mdb"));
 }
 
 void BackupFolder::promotePending() {
@@ -115,15 +116,18 @@ void BackupFolder::promotePending() {
             discardPending();
             return;
         }
-        files::renameDurably(newest, datedName(newest));
+        if (!files::renameIfFree(newest, datedName(newest)))
+            throw StoreError(QStringLiteral("バックアップの名前を変えられません: ") + newest);
     }
     files::renameDurably(pending, newest);
     prune();
 }
 
 void BackupFolder::keepPendingAside(const QDateTime& now) {
-    files::renameDurably(pendingPath(), path(BASE + QLatin1Char('-') + stampOf(now) +
-                                             QStringLiteral("-failed-check.mdb")));
+    files::renameToFreeName(
+        pendingPath(),
+        path(BASE + QLatin1Char('-') + stampOf(now) + QStringLiteral("-failed-check")),
+        QStringLiteral(".mdb"));
     deleteOldest(failedCopies(), KEPT_FAILED_COPIES);
 }
 
@@ -138,12 +142,12 @@ void BackupFolder::removeLeftovers() {
 }
 
 QStringList BackupFolder::goodCopies() const {
-    // Names sort by their date and time.
-    QStringList dated;
-    for (const QString& name : QDir(folder_).entryList(QDir::Files, QDir::Name | QDir::Reversed))
-        if (DATED.match(name).hasMatch())
-            dated.append(path(name));
-    if (QFileInfo(path(NEWEST)).isFile())
+    QStringList dated = regularFiles(folder_, NUMBERED) + regularFiles(folder_, DATED);
+    std::sort(dated.begin(), dated.end(),
+              [](const QString& a, const QString& b) { return *placeOf(a) > *placeOf(b); });
+    for (QString& name : dated)
+        name = path(name);
+    if (files::isRegularFile(path(NEWEST)))
         dated.prepend(path(NEWEST));
     return dated;
 }
@@ -153,10 +157,10 @@ QString BackupFolder::newestGood() const {
 }
 
 QStringList BackupFolder::failedCopies() const {
-    QStringList failed;
-    for (const QString& name : QDir(folder_).entryList(QDir::Files, QDir::Name | QDir::Reversed))
-        if (FAILED.match(name).hasMatch())
-            failed.append(path(name));
+    QStringList failed = regularFiles(folder_, FAILED);
+    std::reverse(failed.begin(), failed.end());
+    for (QString& name : failed)
+        name = path(name);
     return failed;
 }
 
@@ -177,17 +181,18 @@ void BackupFolder::deleteOldest(QStringList copies, int kept) {
         QFile::remove(copy);
 }
 
-void BackupFolder::changePasswords(const QString& oldPassword, const QString& newPassword) {
-    removeLeftovers();
-    for (const QString& copy : goodCopies() + failedCopies())
-        bringToNewPassword(copy, oldPassword, newPassword);
-}
-
 QString restoreNewestCopy(BackupFolder& backups, const QString& databasePath,
                           const QDateTime& now) {
     const QString source = backups.newestGood();
     if (source.isEmpty())
         throw StoreError(QStringLiteral("バックアップがありません"));
+    return restoreCopy(backups, source, databasePath, now);
+}
+
+QString restoreCopy(BackupFolder& backups, const QString& source, const QString& databasePath,
+                    const QDateTime& now) {
+    if (!files::isRegularFile(source))
+        throw StoreError(QStringLiteral("バックアップがありません: ") + source);
     const QString target = files::resolved(databasePath);
     const QFileInfo info(target);
     const QString restoring = target + QStringLiteral(".restoring");
@@ -196,17 +201,25 @@ QString restoreNewestCopy(BackupFolder& backups, const QString& databasePath,
     if (info.exists())
         QFile::setPermissions(restoring, info.permissions());
 
-    const QString aside = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-                          QLatin1Char('-') + stampOf(now) + QStringLiteral("-damaged.") +
-                          info.suffix();
+    // A name that neither the file nor its journal has taken yet: nothing kept aside before is
+    // ever replaced.
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                         QLatin1Char('-') + stampOf(now) + QStringLiteral("-damaged");
+    const QString suffix = QLatin1Char('.') + info.suffix();
+    QString aside = stem + suffix;
+    for (int n = 2;
+         QFileInfo::exists(aside) || QFileInfo::exists(aside + QStringLiteral("-journal")); ++n)
+        aside = stem + QStringLiteral("-%1").arg(n) + suffix;
     const QString journal = target + QStringLiteral("-journal");
     QString keptAside;
     try {
         // The journal goes first: it must never lie beside the restored file.
-        if (QFileInfo::exists(journal))
-            files::renameDurably(journal, aside + QStringLiteral("-journal"));
+        if (QFileInfo::exists(journal) &&
+            !files::renameIfFree(journal, aside + QStringLiteral("-journal")))
+            throw StoreError(QStringLiteral("ファイルを残せません: ") + journal);
         if (info.exists()) {
-            files::renameDurably(target, aside);
+            if (!files::renameIfFree(target, aside))
+                throw StoreError(QStringLiteral("ファイルを残せません: ") + target);
             keptAside = aside;
         }
         files::renameDurably(restoring, target);

@@ -9,10 +9,12 @@ namespace store {
 // The backup folder of the database "KDATA.mdb".
 //
 // "KDATA.mdb" in the folder is the newest good copy; earlier good copies lie beside it under
-// names that carry the database's date and time ("KDATA-20261213-093012.mdb"). A new copy is
-// first taken under a temporary name and becomes the newest good copy only once it has passed
-// its check; one that fails is kept aside under a name that says so and never promoted. Every
-// step is a rename, so a process killed at any instant leaves every good copy whole.
+// names that carry their generation, a number that grows with each copy the folder keeps, and
+// the database's date and time ("KDATA-000012-20261213-093012.mdb"). The generations give the
+// order of the copies: a clock set back, or many copies within one second, never reorder them. A
+// new copy is first taken under a temporary name and becomes the newest good copy only once it has
+// passed its check; one that fails is kept aside under a name that says so and never promoted.
+// Every step is a rename, so a process killed at any instant leaves every good copy whole.
 class BackupFolder {
 public:
     // Good copies kept at most, and how many of the newest are kept whatever their day; older
@@ -46,19 +48,13 @@ public:
     // Removes what a copy or a password change cut short by a killed process left behind.
     void removeLeftovers();
 
-    // Every good copy, newest first.
+    // Every good copy, newest first. Regular files only: a symbolic link is no copy.
     QStringList goodCopies() const;
     // The newest good copy: "KDATA.mdb", or the newest dated copy when a promotion was cut
     // short. Empty when there is none.
     QString newestGood() const;
     // The copies that failed their check, newest first.
     QStringList failedCopies() const;
-
-    // Brings every copy in the folder from `oldPassword` to `newPassword`, each rewritten and
-    // renamed over the old one as the database itself is. A copy that opens with the old
-    // password but cannot take the new one, and a plain copy that opens with neither, are
-    // deleted: no copy may keep the entries readable without the current password.
-    void changePasswords(const QString& oldPassword, const QString& newPassword);
 
 private:
     QString path(const QString& name) const;
@@ -76,5 +72,8 @@ private:
 // there. A pending copy, which is of the file moved aside, is discarded. Throws StoreError when
 // no copy can be put in place.
 QString restoreNewestCopy(BackupFolder& backups, const QString& databasePath, const QDateTime& now);
+// The same with the good copy `source`, chosen by the caller.
+QString restoreCopy(BackupFolder& backups, const QString& source, const QString& databasePath,
+                    const QDateTime& now);
 
 } // namespace store

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <map>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace store {
 
@@ -247,23 +248,38 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     const QString tempPath = target + leftoverMarker +
                              QString::number(QRandomGenerator::global()->generate(), 16) +
                              QStringLiteral(".tmp");
-    auto removeTemp = [&] {
+    exportWithPassword(tempPath, newPassword);
+    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) !=
+        0) {
         QFile::remove(tempPath);
-        QFile::remove(tempPath + QStringLiteral("-journal"));
+        throw StoreError(QStringLiteral("パスワードを変更したファイルを置き換えられません"));
+    }
+    // From here on the file carries the new password, whatever follows. Syncing the folder
+    // only makes the rename survive a power cut (before it, the old file is still whole), so
+    // its failure is no failure of the change; this handle must leave the replaced file
+    // either way.
+    try {
+        files::syncPath(QFileInfo(target).absolutePath());
+    } catch (const StoreError&) {
+    }
+    reopenWithPassword(newPassword);
+}
+
+void Database::exportWithPassword(const QString& target, const QString& newPassword) {
+    if (mode_.readOnly)
+        throw StoreError(QStringLiteral("読み取り専用のデータベースです"));
+    auto removeTarget = [&] {
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
     };
     try {
         const QVariant userVersion = singleValue(*this, QStringLiteral("PRAGMA user_version"));
-        // Handles never create files, so the new file starts as an empty one made here.
-        {
-            QFile empty(tempPath);
-            if (!empty.open(QIODevice::NewOnly))
-                throw StoreError(QStringLiteral("一時ファイルを作成できません: ") + tempPath);
-            // The new file takes the place of the old one, so it gets its permissions too.
-            empty.setPermissions(QFileInfo(target).permissions());
-        }
+        // Handles never create files, so the new file starts as an empty one made here, for
+        // its owner alone.
+        ::close(files::createNew(target));
         {
             Statement attach = prepare(QStringLiteral("ATTACH DATABASE ? AS newkey KEY ?"));
-            attach.bind(1, tempPath);
+            attach.bind(1, target);
             attach.bind(2, newPassword);
             attach.step();
         }
@@ -279,31 +295,20 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
 
         // Judge the new file by reopening it with the new password, never by a return code.
         {
-            auto copy = Database::open(tempPath, newPassword);
+            auto copy = Database::open(target, newPassword);
             if (singleValue(*copy, QStringLiteral("PRAGMA integrity_check")).toString() !=
                 QStringLiteral("ok"))
                 throw StoreError(QStringLiteral("新しいパスワードのファイルが壊れています"));
             requireSameContent(*this, *copy);
         }
-        files::syncPath(tempPath);
+        files::syncPath(target);
     } catch (...) {
-        removeTemp();
+        removeTarget();
         throw;
     }
+}
 
-    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(target).constData()) !=
-        0) {
-        removeTemp();
-        throw StoreError(QStringLiteral("パスワードを変更したファイルを置き換えられません"));
-    }
-    // From here on the file carries the new password, whatever follows. Syncing the folder
-    // only makes the rename survive a power cut (before it, the old file is still whole), so
-    // its failure is no failure of the change; this handle must leave the replaced file
-    // either way.
-    try {
-        files::syncPath(QFileInfo(target).absolutePath());
-    } catch (const StoreError&) {
-    }
+void Database::reopenWithPassword(const QString& newPassword) {
     disconnect();
     password_ = newPassword;
     connect();

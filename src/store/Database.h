@@ -53,6 +53,15 @@ public:
     // file again: it is then closed, and only reopening the file tells which password it has.
     void NewPassword(const QString& oldPassword, const QString& newPassword);
 
+    // Writes the whole database into the new file `target` (made 0600, never through a link)
+    // under `newPassword`, judges it by reopening it with that password and comparing every
+    // row, and forces it to disk. Nothing is left at `target` when it throws StoreError.
+    void exportWithPassword(const QString& target, const QString& newPassword);
+    // Lets go of the file and opens what is now at its path with `newPassword`: for a handle
+    // whose file was replaced by one under the new password. Throws StoreError, closed, when
+    // the new file does not open.
+    void reopenWithPassword(const QString& newPassword);
+
 private:
     Database(QString path, QString password, Mode mode);
     void connect();

@@ -84,6 +84,15 @@ bool looksUnencrypted(const QString& path) {
     return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
+bool looksEncrypted(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || file.size() % 512 != 0)
+        return false;
+    const QByteArray head = file.read(512);
+    return head.size() == 512 && !head.startsWith(QByteArray("SQLite format 3", 16)) &&
+           head.count('\0') < head.size();
+}
+
 } // namespace store
 
 namespace store {

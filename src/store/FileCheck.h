@@ -32,6 +32,10 @@ namespace store {
 // begins with random bytes.
 bool looksUnencrypted(const QString& path);
 
+// True when the file could be a whole encrypted database: whole pages, beginning with neither
+// the plain header nor a blank first page. Without the key nothing more can be told.
+bool looksEncrypted(const QString& path);
+
 } // namespace store
 
 namespace store {

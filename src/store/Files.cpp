@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,7 +104,8 @@ void copyInto(int from, const QString& target, const QString& sourceName) {
 }
 
 void copyFileDurably(const QString& source, const QString& target) {
-    const Descriptor in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: a pipe in the file's place would wait for a writer for ever.
+    const Descriptor in(::open(native(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw StoreError(QStringLiteral("ファイルを読めません: ") + source);
@@ -132,6 +134,41 @@ void renameDurably(const QString& from, const QString& to) {
     if (::rename(native(from).constData(), native(to).constData()) != 0)
         throw StoreError(QStringLiteral("ファイルを置き換えられません: ") + to);
     syncPath(QFileInfo(to).absolutePath());
+}
+
+bool renameIfFree(const QString& from, const QString& to) {
+    const QByteArray source = native(from);
+    const QByteArray target = native(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) !=
+        0) {
+        if (errno == EEXIST)
+            return false;
+        // A file system without the exclusive rename: a hard link never replaces a file either.
+        if (errno != EINVAL && errno != ENOSYS)
+            throw StoreError(QStringLiteral("ファイルの名前を変えられません: ") + from);
+        if (::link(source.constData(), target.constData()) != 0) {
+            if (errno == EEXIST)
+                return false;
+            throw StoreError(QStringLiteral("ファイルの名前を変えられません: ") + from);
+        }
+        ::unlink(source.constData());
+    }
+    syncPath(QFileInfo(to).absolutePath());
+    return true;
+}
+
+QString renameToFreeName(const QString& from, const QString& stem, const QString& suffix) {
+    for (int n = 1; n < 1000; ++n) {
+        const QString to = n == 1 ? stem + suffix : stem + QStringLiteral("-%1").arg(n) + suffix;
+        if (renameIfFree(from, to))
+            return to;
+    }
+    throw StoreError(QStringLiteral("ファイルの名前を変えられません: ") + from);
+}
+
+bool isRegularFile(const QString& path) {
+    struct stat info {};
+    return ::lstat(native(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 qint64 modifiedNs(const QString& path) {

@@ -40,6 +40,19 @@ bool hardLink(const QString& from, const QString& to);
 // Renames `from` over `to` and syncs the folder of `to`. Throws StoreError when it cannot.
 void renameDurably(const QString& from, const QString& to);
 
+// Renames `from` to `to` only while nothing is at `to`, and syncs the folder of `to`. False
+// when something is there already: a name that is taken is never replaced. Throws StoreError
+// when the rename fails for another reason.
+bool renameIfFree(const QString& from, const QString& to);
+
+// Renames `from` to the first free name of `stem` + `suffix`, `stem` + "-2" + `suffix`, …, so
+// that a file kept aside never replaces one kept before. Returns the name it took. Throws
+// StoreError when it cannot.
+QString renameToFreeName(const QString& from, const QString& stem, const QString& suffix);
+
+// True when `path` is a regular file itself: a symbolic link is not, whatever it points to.
+bool isRegularFile(const QString& path);
+
 // The last modification of a file in nanoseconds since the epoch; -1 when it cannot be read.
 // A copy keeps its source's, so that size and modification together tell identical copies.
 qint64 modifiedNs(const QString& path);

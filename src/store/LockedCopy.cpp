@@ -87,7 +87,9 @@ private:
 bool copyUnderSharedLock(const QString& databasePath, const QString& target, int waitMs) {
     // Opened before SQLite's handle and closed after it: closing a descriptor of a file lets go
     // of every lock this process holds on it, so it must not close while the lock is needed.
-    const int in = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe in the file's place would wait for a writer for ever.
+    const int in =
+        ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
     if (in < 0 || ::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (in >= 0)

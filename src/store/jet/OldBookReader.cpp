@@ -4,11 +4,14 @@
 #include "store/jet/JetFrames.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace store::jet {
 
@@ -171,13 +174,27 @@ OldBook readOldBook(const QString& path, int codePage, const QString& readerProg
     return readJetTable(path, codePage, readerProgram, scheduleLayout(), progress);
 }
 
+namespace {
+
+// The bytes a file really holds: its size, or less where it has holes.
+qint64 bytesHeld(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return std::min<qint64>(info.st_size, qint64(info.st_blocks) * 512);
+}
+
+} // namespace
+
 OldBook readJetTable(const QString& path, int codePage, const QString& readerProgram,
                      const TableLayout& layout, const ReadProgress& progress) {
-    const qint64 fileSize = QFileInfo(path).size();
+    const qint64 held = bytesHeld(path);
     // Reading takes well under a second per megabyte; a malformed file that makes the reader
-    // loop is stopped by these limits.
-    const rlim_t memoryLimit = rlim_t(256) * 1024 * 1024 + rlim_t(fileSize) * 16;
-    const rlim_t cpuSeconds = rlim_t(5 + fileSize / (1024 * 1024));
+    // loop is stopped by these limits, which follow what the file holds on the disk (a sparse
+    // file declares far more), up to a fixed ceiling.
+    const rlim_t memoryLimit =
+        std::min(rlim_t(256) * 1024 * 1024 + rlim_t(held) * 16, rlim_t(4) << 30);
+    const rlim_t cpuSeconds = std::min(rlim_t(5 + held / (1024 * 1024)), rlim_t(600));
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -198,7 +215,7 @@ OldBook readJetTable(const QString& path, int codePage, const QString& readerPro
     if (!child.waitForStarted())
         throw StoreError(QStringLiteral("読み取りプログラムを起動できません。"));
 
-    FrameCollector collector(fileSize, layout.table);
+    FrameCollector collector(held, layout.table);
     // The child is killed when this function leaves early (QProcess's destructor).
     for (;;) {
         const bool more = child.waitForReadyRead(50);

@@ -3,8 +3,10 @@
 #include "common/FailureLog.h"
 #include "common/Globals.h"
 #include "common/PasswordFlag.h"
-#include "store/BackupFolder.h"
 #include "store/DataConnection.h"
+#include "store/FileCommit.h"
+#include "store/Files.h"
+#include "store/PasswordChange.h"
 #include "store/StoreError.h"
 #include "ui/Controls.h"
 #include "ui/Failure.h"
@@ -17,6 +19,9 @@
 #include "windows/main/S_MAIN.h"
 #include "windows/password/AsteriskMask.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +31,7 @@ namespace {
 
 const QString changedText = QStringLiteral("パスワードが変更されました。");
 const QString notChangedText = QStringLiteral("パスワードが変更できませんでした。");
+const QString CRLF = QStringLiteral("\r\n");
 
 QLineEdit* passwordBox(const QString& toolTip, QWidget* parent) {
     auto* box = new QLineEdit(parent);
@@ -44,19 +50,51 @@ bool fileOpensWith(const QString& path, const QString& password) {
     return ui::stopSilently([&] { store::Database::open(path, password); });
 }
 
-// Gives the open database its new password. A failure counts only when the file did not
-// change: the change may fail after the file was replaced, when this window's hold on it could
-// not be taken up again, and the file then opens with the new password. Before that point the
-// window still holds the file for itself alone, so nothing else can open it.
-void changePassword(store::DataConnection& connection, const QString& oldPassword,
-                    const QString& newPassword) {
+// Gives the open database, its backup copies and the files kept aside beside it the new
+// password, as one change. Returns the files that could not take it. A failure counts only
+// when the book did not change: the change may fail after the files were replaced, when this
+// window's hold on the book could not be taken up again, and the book then opens with the new
+// password. Before that point the window still holds the file for itself alone, so nothing
+// else can open it.
+QStringList changePassword(store::DataConnection& connection, const QString& oldPassword,
+                           const QString& newPassword) {
     try {
-        connection.Database().NewPassword(oldPassword, newPassword);
+        return store::changePasswordOfBookAndCopies(
+            connection.Database(), oldPassword, newPassword,
+            store::filesKeptBeside(DB_NAME, BACKUP_PATH),
+            store::commitMarkerIn(QFileInfo(DB_NAME).absolutePath()));
     } catch (const std::exception& e) {
         qCInfo(failureLog) << "password change failed:" << common::reasonOf(e);
         if (!fileOpensWith(DB_NAME, newPassword))
             throw;
+        return {};
     }
+}
+
+// Records that the book has a password. The book itself says so too: a start that finds it
+// not opening without a password records it, so a failure here loses nothing.
+void recordPasswordFlag() {
+    try {
+        common::writePasswordFlag();
+    } catch (const std::exception& e) {
+        qCWarning(failureLog) << "password flag not written:" << common::reasonOf(e);
+    }
+}
+
+// Tells which files kept the entries without the new password and deletes them when the user
+// says so.
+void offerToDelete(const QStringList& files) {
+    QStringList names;
+    for (const QString& file : files)
+        names.append(QDir(QFileInfo(DB_NAME).absolutePath()).relativeFilePath(file));
+    const QString text = QStringLiteral("次のファイルは新しいパスワードにできませんでした。") +
+                         CRLF + names.join(CRLF) + CRLF + QStringLiteral("削除しますか。");
+    if (ui::messageBox(QMessageBox::Question, ui::APP_TITLE, text,
+                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    for (const QString& file : files)
+        if (store::files::isRegularFile(file))
+            QFile::remove(file);
 }
 
 } // namespace
@@ -139,6 +177,7 @@ bool DB_PASWARD_SET::MaskEdBox1_KeyDown(int index, const QKeyEvent& key) {
 void DB_PASWARD_SET::change() {
     const QString oldPassword = MaskEdBox1[0]->text();
     const QString newPassword = MaskEdBox1[1]->text();
+    QStringList leftAsTheyWere;
     const bool changed = ui::stopWithMessage(
         [&] {
             // The file may have been in use when this window loaded; it may be free now.
@@ -146,21 +185,21 @@ void DB_PASWARD_SET::change() {
             // A change refused at once leaves everything as it was, the settings entry too.
             if (Data1->Database().password() != oldPassword)
                 throw store::StoreError(QStringLiteral("古いパスワードが違います"));
-            // The entry comes first: a file with a password must never be left without it, so
-            // that later starts ask for the password. Over a file without one it is harmless,
-            // as the start-up prompt accepts the empty password.
-            common::writePasswordFlag();
-            changePassword(*Data1, oldPassword, newPassword);
+            // Later starts ask for the password only when the settings entry can be written
+            // once the change is made: without it, the change is not made at all.
+            if (!common::passwordFlagWritable())
+                throw store::StoreError(QStringLiteral("設定を書き込めません"));
+            leftAsTheyWere = changePassword(*Data1, oldPassword, newPassword);
             DB_PAS = newPassword;
-            // The backups hold the same entries: they take the new password too, so that no
-            // copy stays readable with the old one or with none.
-            if (!BACKUP_PATH.isEmpty())
-                store::BackupFolder(BACKUP_PATH).changePasswords(oldPassword, newPassword);
+            // Recorded once the change is made, so that later starts ask for the password.
+            recordPasswordFlag();
         },
         [] { ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE, notChangedText); });
     if (!changed)
         return;
     ui::messageBox(QMessageBox::Information, ui::APP_TITLE, changedText);
+    if (!leftAsTheyWere.isEmpty())
+        offerToDelete(leftAsTheyWere);
     // Once the box has gone, no window may have the focus yet: the key goes to this window.
     ui::sendF1To(this);
 }

@@ -1,6 +1,7 @@
 #include "windows/password/RestoreOffer.h"
 
 #include "common/Globals.h"
+#include "common/PasswordFlag.h"
 #include "store/BackupFolder.h"
 #include "store/FileCheck.h"
 #include "store/Files.h"
@@ -37,25 +38,60 @@ QString questionText(Finding finding, const QString& copy) {
     return text;
 }
 
+bool settingsSayPassword() {
+    try {
+        return common::readPasswordFlag() != QStringLiteral("ERROR");
+    } catch (const common::SettingsError&) {
+        return true;
+    }
+}
+
+bool passesCheck(const QString& copy, const std::optional<QString>& password) {
+    if (password)
+        return store::checkFile(copy, *password) == store::FileCheck::ScheduleBook;
+    if (store::checkFile(copy, QString()) == store::FileCheck::ScheduleBook)
+        return true;
+    return settingsSayPassword() && store::looksEncrypted(copy);
+}
+
 } // namespace
 
+QString newestWholeCopy(const std::optional<QString>& password) {
+    if (BACKUP_PATH.isEmpty())
+        return {};
+    for (const QString& copy : store::BackupFolder(BACKUP_PATH).goodCopies())
+        if (passesCheck(copy, password))
+            return copy;
+    return {};
+}
+
+bool hasCopies() {
+    return !BACKUP_PATH.isEmpty() && !store::BackupFolder(BACKUP_PATH).goodCopies().isEmpty();
+}
+
 Outcome offerNewestCopy(Finding finding, const std::optional<QString>& password) {
-    store::BackupFolder backups(BACKUP_PATH);
-    const QString copy = backups.newestGood();
-    if (BACKUP_PATH.isEmpty() || copy.isEmpty() ||
-        (password && !store::opensAsScheduleBook(copy, *password)))
+    const QString copy = newestWholeCopy(password);
+    if (copy.isEmpty())
         return Outcome::NoCopy;
     if (ui::messageBox(QMessageBox::Question, ui::APP_TITLE, questionText(finding, copy),
                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return Outcome::Declined;
     try {
-        store::restoreNewestCopy(backups, DB_NAME, QDateTime::currentDateTime());
+        store::BackupFolder backups(BACKUP_PATH);
+        store::restoreCopy(backups, copy, DB_NAME, QDateTime::currentDateTime());
     } catch (const std::exception&) {
         ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE,
                        QStringLiteral("バックアップで元に戻せませんでした。"));
         return Outcome::Declined;
     }
     return Outcome::Restored;
+}
+
+void tellNoWholeCopy(Finding finding) {
+    ui::messageBox(
+        QMessageBox::Warning, ui::ERROR_TITLE,
+        findingText(finding) + CRLF +
+            QStringLiteral("「Back Up」フォルダーに元に戻せるバックアップがありません。"));
 }
 
 void refuseForeignFile() {

@@ -17,10 +17,20 @@ enum class Outcome {
     Restored,
 };
 
-// Says what is wrong with the database and offers the newest good copy, naming its date and
-// time. The copy is offered only when it opens with `password` as a schedule book; when the
-// password is unknown (the file is missing) any good copy is offered.
+// Says what is wrong with the database and offers the newest good copy that passes the check
+// a new copy passes (opens, quick check, the schedule table), naming its date and time; newer
+// copies that fail it are passed over and kept. With a known `password` a copy must open with
+// it. With none known (the file is missing) a copy must open without a password, or, when the
+// settings say that the book has one, at least look like a whole encrypted file: start-up then
+// checks it with the password that is asked for next.
 Outcome offerNewestCopy(Finding finding, const std::optional<QString>& password);
+
+// The newest copy that offerNewestCopy would offer; empty when there is none.
+QString newestWholeCopy(const std::optional<QString>& password);
+
+// The backup folder holds copies, but none that could be offered.
+bool hasCopies();
+void tellNoWholeCopy(Finding finding);
 
 // The database is not a schedule book of this program and no copy is offered instead.
 void refuseForeignFile();
