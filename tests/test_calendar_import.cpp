@@ -177,6 +177,10 @@ void TestCalendarImport::testEachRuleOfTheReading_data() {
                     "LOCATION:会議室\\, 三階\r\nEND:VEVENT\r\n")
         << QStringList{"2026-01-05|長い題名|||一行目\r\n二行目, ; \\ 終わり\r\n場所：会議室, 三階"}
         << "";
+    QTest::newRow("events without a UID keep an entry each")
+        << calendar("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20260105\r\nSUMMARY:朝\r\nEND:VEVENT\r\n"
+                    "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20260105\r\nSUMMARY:夜\r\nEND:VEVENT\r\n")
+        << QStringList{"2026-01-05|朝|||", "2026-01-05|夜|||"} << "";
     QTest::newRow("VJOURNAL is a diary entry")
         << calendar("BEGIN:VJOURNAL\r\nUID:j\r\nDTSTART;VALUE=DATE:20260107\r\nSUMMARY:日記\r\n"
                     "DESCRIPTION:晴れ\r\nEND:VJOURNAL\r\n")
@@ -352,8 +356,8 @@ void TestCalendarImport::testMainWindowRefusesBrokenFileWithNothingWritten() {
     const QByteArray before = fileBytes(app.databasePath());
     boxes.expect(calendar_import::brokenText(ics, {10, false}), QMessageBox::Warning,
                  ui::APP_TITLE);
-    whenShown<QFileDialog>("calendarImportFileDialog",
-                           [&](QFileDialog* dialog) { chooseFile(dialog, ics); });
+    whenModalOpens<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, ics); },
+                                QStringLiteral("calendarImportFileDialog"));
     menuCommand(QStringLiteral("予定の読み込み…"))->trigger();
     QVERIFY(boxes.verifyAllShown());
     QCOMPARE(fileBytes(app.databasePath()), before);

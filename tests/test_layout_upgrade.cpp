@@ -137,30 +137,21 @@ private slots:
         auto start = [&](QProcess& mirte) {
             QFile::remove(book);
             QDir(appDir + "/Back Up").removeRecursively();
+            QDir(root.filePath("config")).removeRecursively();
             QVERIFY(QFile::copy(original, book));
             mirte.setProcessEnvironment(environment);
             mirte.start(appDir + "/mirte", {});
             QVERIFY(mirte.waitForStarted());
         };
-        // How long the start up to the upgrade's end takes here.
-        QElapsedTimer clock;
-        {
-            QProcess mirte;
-            clock.start();
-            start(mirte);
-            while (version(book) != store::layout::CURRENT && clock.elapsed() < 120000)
-                QTest::qWait(20);
-            mirte.kill();
-            mirte.waitForFinished();
-        }
-        const qint64 whole = clock.elapsed();
         int old = 0;
         int upgraded = 0;
-        for (int kill = 1; kill <= 8; ++kill) {
+        // Instants from early in the start to well after the upgrade (about a second here).
+        for (const int delay : {150, 400, 700, 1000, 1400, 1900, 2600, 3500}) {
             QProcess mirte;
             start(mirte);
-            // The last kills come after the upgrade's end.
-            QTest::qWait(int(whole * kill / 7));
+            QTest::qWait(delay);
+            // A program that ended by itself was not killed during anything.
+            QVERIFY2(mirte.state() == QProcess::Running, mirte.readAll().constData());
             mirte.kill();
             mirte.waitForFinished();
             QCOMPARE(fixtures::integrityCheck(book, {}), QStringLiteral("ok"));

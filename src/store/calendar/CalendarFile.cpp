@@ -2,6 +2,7 @@
 
 #include "store/calendar/CalendarLines.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QTimeZone>
 #include <cstdlib>
@@ -148,6 +149,19 @@ EventTexts textsOf(icalcomponent* event, const QStringList& categories) {
     return texts;
 }
 
+// An event without a UID is known by what it says and when it starts, so that each such
+// event keeps an entry of its own and importing the file again finds it.
+QString standInUid(const EventTexts& texts, const icaltimetype& start) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& part :
+         {QString::fromLatin1(icaltime_as_ical_string(start)), texts.title,
+          texts.categories.join(QChar(0)), texts.description, texts.location}) {
+        hash.addData(part.toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    return QStringLiteral("no-uid-") + QString::fromLatin1(hash.result().toHex());
+}
+
 // The entry of one occurrence: its day, and as its text the description, the place and, for
 // a timed one, the time span.
 CalendarEntry entryOf(const EventTexts& texts, const QString& recurrenceKey, const QDateTime& start,
@@ -284,7 +298,9 @@ std::unique_ptr<CalendarFile> CalendarFile::read(const QByteArray& bytes,
             return;
         }
         const Start start = startOf(dtstart, startProperty);
-        const EventTexts texts = textsOf(component, categories);
+        EventTexts texts = textsOf(component, categories);
+        if (texts.uid.isEmpty())
+            texts.uid = standInUid(texts, dtstart);
         const QDateTime startTime = localOf(asWritten(dtstart), start);
         if (kind == ICAL_VEVENT_COMPONENT && isRepeating(component)) {
             file->repeating_.push_back({component, texts, start, {}});
