@@ -24,7 +24,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,12 +91,12 @@ QByteArray generatedCalendar(int count) {
     return calendar(body);
 }
 
-// The main window's command of that caption, as the user finds it on the menu bar.
+// The main window's command of that caption, as the user finds it in the window's own menu.
 QAction* menuCommand(const QString& caption) {
     auto* main = ui::loadedWindow<S_MAIN>();
-    if (!main)
+    if (!main || main->contextMenuPolicy() != Qt::ActionsContextMenu)
         return nullptr;
-    for (QAction* action : main->menuBar()->actions())
+    for (QAction* action : main->actions())
         if (action->text() == caption)
             return action;
     return nullptr;

@@ -21,7 +21,7 @@
 
 namespace {
 
-// The menu bar of the narrow main window: its commands stand on the bar itself, with less
+// The menu bar of the narrow main window: both commands stand on the bar itself, with less
 // room around them than the platform's style gives.
 class CompactMenuBarStyle : public QProxyStyle {
 public:
@@ -41,7 +41,7 @@ S_MAIN::S_MAIN() {
     ui::setTitleButtons(this, ui::TitleButtons::MinimizeAndClose);
     HelpContextID = 3;
 
-    // Menu bar commands that act at once; none opens a drop-down list.
+    // Two menu bar commands that act at once; neither opens a drop-down list.
     menuBar()->setNativeMenuBar(false);
     auto* compact = new CompactMenuBarStyle;
     compact->setParent(menuBar());
@@ -50,7 +50,11 @@ S_MAIN::S_MAIN() {
     SU_VER = menuBar()->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報（&A）"));
     connect(HELP_PRN, &QAction::triggered, this, [] { ui::sendF1(); });
     connect(SU_VER, &QAction::triggered, this, [] { ui::showWindowNormal<I_VER>(); });
-    ICS_IMPORT = menuBar()->addAction(QStringLiteral("予定の読み込み…"));
+    // The narrow menu bar has room for its two commands only: the import is the window's own
+    // menu, opened by the right mouse button anywhere in it.
+    ICS_IMPORT = new QAction(QStringLiteral("予定の読み込み…"), this);
+    addAction(ICS_IMPORT);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(ICS_IMPORT, &QAction::triggered, this, [this] { calendar_import::askAndImport(this); });
 
     setClientSizeTwips(2892, 1800, Border::Sizable);
