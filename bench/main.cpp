@@ -4,7 +4,9 @@
 //               [--report-only | --windows-only]
 //   mirte_bench --plot FILE.csv FILE.png
 //   mirte_bench --import-old JET-FILE [--runs 5] [--work DIR]
+//   mirte_bench --import-ics [--sizes 1000,100000] [--runs 5] [--work DIR] [--smoke]
 #include "BenchRun.h"
+#include "CalendarImportRun.h"
 #include "ImportRun.h"
 #include "Plot.h"
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
         {"plot", "Draws FILE.csv as the PNG given as second argument and exits."},
         {"import-old", "Times the conversion of an old Jet schedule book beside mdb-export.",
          "file"},
+        {"import-ics", "Times the import of an exported iCalendar file beside libical's parse "
+                       "(sizes 1000,100000 unless given)."},
     });
     parser.addHelpOption();
     parser.process(app);
@@ -49,6 +53,22 @@ int main(int argc, char** argv) {
                                 parser.value("work"))
                    ? 0
                    : 1;
+
+    if (parser.isSet("import-ics")) {
+        QList<int> sizes{1000, 100000};
+        if (parser.isSet("sizes")) {
+            sizes.clear();
+            for (const QString& size : parser.value("sizes").split(',', Qt::SkipEmptyParts))
+                sizes.append(size.toInt());
+        }
+        QTemporaryDir smokeDir;
+        const bool smoke = parser.isSet("smoke");
+        return bench::runCalendarImport(smoke ? QList<int>{300} : sizes,
+                                        smoke ? 1 : parser.value("runs").toInt(),
+                                        smoke ? smokeDir.path() : parser.value("work"))
+                   ? 0
+                   : 1;
+    }
 
     bench::Options options;
     options.runs = parser.value("runs").toInt();

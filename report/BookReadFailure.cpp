@@ -1,5 +1,6 @@
 #include "BookReadFailure.h"
 
+#include "store/Layout.h"
 #include "store/StoreError.h"
 
 namespace report {
@@ -23,6 +24,9 @@ QString cannotReadText(const QString& databasePath, const store::StoreError& err
         return file + QStringLiteral("は、\nミルテ手帳のスケジュール帳ではありません。");
     case Cause::MissingFile:
         return file + QStringLiteral("が\n見つからないため、\nスケジュール帳を読み込めません。");
+    case Cause::NewerLayout:
+        return file + QStringLiteral("は、\n") + QString::fromUtf8(store::layout::NEWER_BOOK_TEXT) +
+               QStringLiteral("。");
     case Cause::Other:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Dates.h"
+#include "store/Layout.h"
 #include "store/ScheduleTable.h"
 #include "store/StoreError.h"
 
@@ -28,7 +29,10 @@ std::unique_ptr<store::Statement> prepareOrRefuse(store::Database& db, const QSt
 std::unique_ptr<store::Database> openForReading(const QString& path, const QString& password) {
     store::OpenMode mode;
     mode.readOnly = true;
-    return store::Database::open(path, password, mode);
+    auto db = store::Database::open(path, password, mode);
+    // Books of every layout this program knows are read as they are; a newer one is refused.
+    store::layout::requireKnown(*db);
+    return db;
 }
 
 namespace {

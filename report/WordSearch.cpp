@@ -3,6 +3,7 @@
 #include "SearchFolding.h"
 #include "store/Database.h"
 #include "store/Dates.h"
+#include "store/Layout.h"
 #include "store/ScheduleTable.h"
 
 #include <QVariantList>
@@ -88,6 +89,7 @@ std::optional<QVector<ScheduleEntry>> searchEntries(const QString& path, const Q
     store::OpenMode mode;
     mode.readOnly = true;
     const auto db = store::Database::open(path, password, mode);
+    store::layout::requireKnown(*db);
     const QString where = days ? QStringLiteral(" WHERE 日付 BETWEEN ? AND ?") : QString();
 
     store::Statement count =

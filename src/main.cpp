@@ -1,3 +1,4 @@
+#include "app/CalendarImportCommand.h"
 #include "app/ExportCommand.h"
 #include "app/Startup.h"
 #include "app/import/ImportCommand.h"
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("mirte"));
         return app::import::runImportCommand(QCoreApplication::applicationFilePath(),
+                                             QString::fromLocal8Bit(argv[2]));
+    }
+    // `mirte --import-ics FILE` brings the events of an iCalendar file in as entries.
+    if (argc == 3 && QByteArray(argv[1]) == "--import-ics") {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("mirte"));
+        return app::runCalendarImportCommand(QCoreApplication::applicationFilePath(),
                                              QString::fromLocal8Bit(argv[2]));
     }
     // `mirte --export FORMAT FILE` writes the schedule book to an open format, without windows.

@@ -17,6 +17,7 @@
 #include "store/FileCheck.h"
 #include "store/FileCommit.h"
 #include "store/Files.h"
+#include "store/Layout.h"
 #include "store/StoreError.h"
 #include "ui/WindowRegistry.h"
 #include "windows/main/S_MAIN.h"
@@ -450,6 +451,10 @@ void TestBackups::testBackupsTakeEveryNewPassword() {
             QVERIFY2(opensWith(copy, next), qPrintable(copy));
             QVERIFY2(!opensWith(copy, current), qPrintable(copy));
             QCOMPARE(integrityCheck(copy, next), QStringLiteral("ok"));
+            // The re-encrypted copy keeps its layout version, which the rewrite does not carry
+            // by itself.
+            auto db = store::Database::open(copy, next, {.readOnly = true});
+            QCOMPARE(store::layout::versionOf(*db), store::layout::CURRENT);
         }
         QCOMPARE(namesIn(folder).size(), 3);
         // With a password, no file of the folder holds an entry in the clear.

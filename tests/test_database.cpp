@@ -2,6 +2,7 @@
 #include "StoreFixtures.h"
 
 #include "store/Database.h"
+#include "store/Layout.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -182,7 +183,7 @@ private slots:
         auto db = Database::open(path(), to);
         auto version = db->prepare(QStringLiteral("PRAGMA user_version"));
         QVERIFY(version.step());
-        QCOMPARE(version.columnInt64(0), 1);
+        QCOMPARE(version.columnInt64(0), store::layout::CURRENT);
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), QStringList{"KDATA.mdb"});
     }
 

@@ -6,6 +6,7 @@
 #include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/Dialect.h"
+#include "store/Layout.h"
 #include "store/QueryCatalogue.h"
 #include "store/ScheduleTable.h"
 #include "store/StoreError.h"
@@ -487,8 +488,8 @@ void TestQueryCatalogue::testSearchesAndSortsUseIndexes() {
                  qPrintable(plan));
 }
 
-// A file written before the case-free indexes existed receives them when a data connection
-// first opens it, and then finds and sorts as a new file does.
+// A file written before the case-free indexes existed receives them with the layout upgrade,
+// and then finds and sorts as a new file does.
 void TestQueryCatalogue::testOldFileReceivesCaseFreeIndexes() {
     const QString path = dir_.filePath(QStringLiteral("OLD.mdb"));
     QVERIFY(QFile::copy(path_, path));
@@ -503,8 +504,15 @@ void TestQueryCatalogue::testOldFileReceivesCaseFreeIndexes() {
         auto db = store::Database::open(path, {});
         for (const char* column : {"タイトル", "検索キー１", "検索キー２"})
             db->exec(QStringLiteral("DROP INDEX スケジュール帳_%1_NOCASE").arg(column));
+        db->exec(QStringLiteral("DROP TABLE 取り込み元"));
+        db->exec(QStringLiteral("PRAGMA user_version = 1"));
     }
     QCOMPARE(indexCount(), 0);
+    {
+        auto db = store::Database::open(path, {});
+        store::layout::upgrade(*db);
+    }
+    QCOMPARE(indexCount(), 3);
 
     store::DataConnection data;
     data.setConnect(store::DATA_CONNECT({}));
@@ -513,7 +521,6 @@ void TestQueryCatalogue::testOldFileReceivesCaseFreeIndexes() {
         store::SEARCH_ORDERED_SQL(store::SEARCH_SQL(store::SEARCH_CONDITION("APPLE", "", ""))));
     data.Refresh();
     QCOMPARE(data.Recordset.RecordCount(), 2);
-    QCOMPARE(indexCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestQueryCatalogue)

@@ -10,6 +10,7 @@
 #include "SearchResults.h"
 #include "StoreFixtures.h"
 #include "Typing.h"
+#include "WindowHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -238,7 +239,7 @@ private slots:
             if (encoding >= 0)
                 dialog->findChild<QComboBox*>(QStringLiteral("encoding"))
                     ->setCurrentIndex(encoding);
-            saveAs(dialog, path);
+            chooseFile(dialog, path);
         });
         QString shownMessage;
         whenModalOpens<QMessageBox>([&](QMessageBox* box) {
@@ -265,7 +266,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("なし/一覧.csv"));
         const QString shownMessage =
-            exportCsv(window, [&](QFileDialog* dialog) { saveAs(dialog, path); });
+            exportCsv(window, [&](QFileDialog* dialog) { chooseFile(dialog, path); });
         QVERIFY2(shownMessage.startsWith(QStringLiteral("ファイルを書き出せませんでした。\n『") +
                                          path + QStringLiteral("』\n")),
                  qPrintable(shownMessage));
@@ -303,7 +304,7 @@ private slots:
                             choice->text() == report::formulaGuardCaption();
             if (choice && !guard)
                 QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(5, choice->height() / 2));
-            saveAs(dialog, path);
+            chooseFile(dialog, path);
         });
         QVERIFY(!shownMessage.isEmpty());
         QVERIFY(offeredTicked);

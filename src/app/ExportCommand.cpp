@@ -3,13 +3,9 @@
 #include "BookReadFailure.h"
 #include "EntryExport.h"
 #include "ExportMessages.h"
-#include "app/DataFolder.h"
 #include "app/Terminal.h"
-#include "store/Database.h"
+#include "app/TerminalBook.h"
 #include "store/StoreError.h"
-#include "store/jet/JetHeader.h"
-
-#include <QFileInfo>
 
 namespace app {
 
@@ -69,33 +65,6 @@ std::optional<ExportRequest> requestOf(const QStringList& arguments) {
     return request;
 }
 
-// True when the book opens with `password`, false when the password is wrong; any other
-// failure is thrown.
-bool opensWith(const QString& book, const QString& password) {
-    try {
-        store::Database::open(book, password, {.readOnly = true});
-        return true;
-    } catch (const store::StoreError& error) {
-        if (error.cause() != store::StoreError::Cause::WrongPassword)
-            throw;
-        return false;
-    }
-}
-
-// The book's password: empty for a book without one, otherwise asked for. Nothing, with the
-// reason said, when none was given or none was right.
-std::optional<QString> bookPassword(const QString& book) {
-    if (opensWith(book, QString()))
-        return QString();
-    const std::optional<QString> password =
-        askPassword([&book](const QString& typed) { return opensWith(book, typed); },
-                    QStringLiteral("パスワードが違います。"));
-    if (!password)
-        say(QStringLiteral(
-            "スケジュール帳のパスワードが得られなかったため、書き出しませんでした。"));
-    return password;
-}
-
 } // namespace
 
 int runExportCommand(const QString& executablePath, const QStringList& arguments) {
@@ -104,22 +73,15 @@ int runExportCommand(const QString& executablePath, const QStringList& arguments
         say(usage);
         return 2;
     }
-    QString book;
-    try {
-        book = dataFolder(QFileInfo(executablePath).absolutePath()) + QStringLiteral("/KDATA.mdb");
-    } catch (const std::exception&) {
-        say(QStringLiteral("データを置くフォルダーがありません。"));
+    const std::optional<QString> found = terminalBook(executablePath, QStringLiteral("書き出して"));
+    if (!found)
         return 1;
-    }
-    if (store::jet::isJetFile(book)) {
-        say(QStringLiteral("「%1」は以前のスケジュール帳の形式のファイルです。\n"
-                           "ミルテ手帳を起動して変換してから、書き出してください。")
-                .arg(book));
-        return 1;
-    }
+    const QString book = *found;
     report::ExportOutcome outcome;
     try {
-        const std::optional<QString> password = bookPassword(book);
+        const std::optional<QString> password = bookPassword(
+            book, QStringLiteral(
+                      "スケジュール帳のパスワードが得られなかったため、書き出しませんでした。"));
         if (!password)
             return 1;
         // The records go into the file as they are read: a book of any size fits.

@@ -4,6 +4,7 @@
 #include "app/InstanceLock.h"
 #include "app/StartupBackup.h"
 #include "app/StartupFailure.h"
+#include "app/StartupUpgrade.h"
 #include "app/import/OldBookImport.h"
 #include "common/FailureLog.h"
 #include "common/Globals.h"
@@ -241,6 +242,9 @@ StartResult Main(const QString& executablePath) {
                 return StartResult::Ended;
         }
         if (!backup.settle(DB_NAME, DB_PAS))
+            return StartResult::Ended;
+        // After the copy is taken, so that the copy keeps the book as it was.
+        if (!app::bringBookUpToDate(DB_NAME, DB_PAS))
             return StartResult::Ended;
         showMainWindow(std::move(lock), backup);
         return StartResult::Running;

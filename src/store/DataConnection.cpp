@@ -246,12 +246,6 @@ void DataConnection::openDatabase() {
     openedName_ = databaseName_;
     openedPassword_ = password;
     openedExclusive_ = exclusive_;
-    try {
-        schedule::addMissingIndexes(*database_);
-    } catch (const StoreError&) {
-        // Without them searches and sorts still find the same records, only slower; the next
-        // opening tries again.
-    }
 }
 
 void DataConnection::closeDatabase() {

@@ -2,50 +2,14 @@
 
 #include "store/Database.h"
 #include "store/Dates.h"
+#include "store/Layout.h"
 #include "store/StoreError.h"
 
 #include <QFile>
-#include <iterator>
 #include <sqlite3.h>
+#include <vector>
 
 namespace store::schedule {
-
-namespace {
-// Days are kept as ISO text so that equality with a day literal and sorting both work on the
-// text; anything else is refused by the table itself.
-// One transaction: the file is written and synced once, not once per statement.
-const char* const LAYOUT = R"SQL(
-BEGIN;
-PRAGMA user_version = 1;
-CREATE TABLE スケジュール帳 (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    日付 TEXT CHECK (日付 IS NULL OR 日付 GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]'),
-    タイトル TEXT,
-    検索キー１ TEXT,
-    検索キー２ TEXT,
-    スケジュール TEXT
-);
--- Listing every record reads the IDs alone: from this index instead of the whole table.
--- The day filter, and the lists walking from value to value, use the plain indexes.
-CREATE INDEX スケジュール帳_ID ON スケジュール帳 (ID);
-CREATE INDEX スケジュール帳_日付 ON スケジュール帳 (日付);
-CREATE INDEX スケジュール帳_タイトル ON スケジュール帳 (タイトル);
-CREATE INDEX スケジュール帳_検索キー１ ON スケジュール帳 (検索キー１);
-CREATE INDEX スケジュール帳_検索キー２ ON スケジュール帳 (検索キー２);
-COMMIT;
-)SQL";
-
-// Searches and sorts compare the text columns without regard to ASCII letter case; these
-// indexes serve them. Files written before they existed receive them on first use.
-const char* const CASE_FREE_INDEXES[] = {
-    "CREATE INDEX IF NOT EXISTS スケジュール帳_タイトル_NOCASE "
-    "ON スケジュール帳 (タイトル COLLATE NOCASE)",
-    "CREATE INDEX IF NOT EXISTS スケジュール帳_検索キー１_NOCASE "
-    "ON スケジュール帳 (検索キー１ COLLATE NOCASE)",
-    "CREATE INDEX IF NOT EXISTS スケジュール帳_検索キー２_NOCASE "
-    "ON スケジュール帳 (検索キー２ COLLATE NOCASE)",
-};
-} // namespace
 
 void createEmptyDatabase(const QString& path) {
     if (QFile::exists(path))
@@ -56,11 +20,16 @@ void createEmptyDatabase(const QString& path) {
     int rc = sqlite3_open_v2(QFile::encodeName(partial).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     char* error = nullptr;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, LAYOUT, nullptr, nullptr, &error);
-    for (const char* index : CASE_FREE_INDEXES) {
+    // One transaction: the file is written and synced once, not once per statement.
+    const QByteArray version =
+        QByteArrayLiteral("PRAGMA user_version = ") + QByteArray::number(layout::CURRENT);
+    std::vector<const char*> steps{"BEGIN", version.constData()};
+    for (const char* const* step = layout::creationSteps(); *step; ++step)
+        steps.push_back(*step);
+    steps.push_back("COMMIT");
+    for (const char* step : steps) {
         if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db, index, nullptr, nullptr, &error);
+            rc = sqlite3_exec(db, step, nullptr, nullptr, &error);
     }
     const QString detail = QString::fromUtf8(error ? error : db ? sqlite3_errmsg(db) : "");
     sqlite3_free(error);
@@ -70,26 +39,6 @@ void createEmptyDatabase(const QString& path) {
         QFile::remove(partial);
         throw StoreError(QStringLiteral("データベースを作成できません: ") + detail);
     }
-}
-
-void addMissingIndexes(Database& db) {
-    bool hasTable = false;
-    int caseFreeIndexes = 0;
-    {
-        Statement schema = db.prepare(
-            QStringLiteral("SELECT type, name FROM sqlite_master WHERE name = 'スケジュール帳' "
-                           "OR name GLOB 'スケジュール帳_*_NOCASE'"));
-        while (schema.step()) {
-            if (schema.column(0).toString() == QStringLiteral("table"))
-                hasTable = true;
-            else
-                ++caseFreeIndexes;
-        }
-    }
-    if (!hasTable || caseFreeIndexes == int(std::size(CASE_FREE_INDEXES)))
-        return;
-    for (const char* index : CASE_FREE_INDEXES)
-        db.exec(QString::fromUtf8(index));
 }
 
 QSet<QDate> daysWithEntries(Database& db, const QDate& first, const QDate& last) {

@@ -33,15 +33,6 @@ inline QString columnList() {
     return columns().join(QStringLiteral(", "));
 }
 
-// Version of the table layout, kept in the file's user_version.
-constexpr int LAYOUT_VERSION = 1;
-
-// Gives a file written by an older version of the program the indexes it lacks (those that
-// serve searches and sorts without regard to letter case). Costs a look at the schema when
-// they are there; building them reads the whole table, once per file. A file without the
-// schedule table is left alone. Needs a writable handle.
-void addMissingIndexes(Database& db);
-
 // The days from `first` to `last`, both included, that hold at least one record. One query
 // that looks each day up in the day index, so that its cost follows the number of days and
 // not the number of records.

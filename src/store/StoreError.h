@@ -16,6 +16,7 @@ public:
         WrongPassword,   // the file is a database, but not for this password
         NotADatabase,    // the file is no database at all
         NotScheduleBook, // a database without the schedule table
+        NewerLayout,     // a book written by a newer version of the program
     };
 
     explicit StoreError(QString message, Cause cause = Cause::Other)

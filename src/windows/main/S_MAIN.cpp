@@ -8,6 +8,7 @@
 #include "ui/WindowRegistry.h"
 #include "windows/browse/S_PRN.h"
 #include "windows/entry/S_WRITE.h"
+#include "windows/main/CalendarImport.h"
 #include "windows/main/I_VER.h"
 #include "windows/main/REPORT_RUN.h"
 #include "windows/password/DB_PASWARD_SET.h"
@@ -49,6 +50,12 @@ S_MAIN::S_MAIN() {
     SU_VER = menuBar()->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報（&A）"));
     connect(HELP_PRN, &QAction::triggered, this, [] { ui::sendF1(); });
     connect(SU_VER, &QAction::triggered, this, [] { ui::showWindowNormal<I_VER>(); });
+    // The narrow menu bar has room for its two commands only: the import is the window's own
+    // menu, opened by the right mouse button anywhere in it.
+    ICS_IMPORT = new QAction(QStringLiteral("予定の読み込み…"), this);
+    addAction(ICS_IMPORT);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(ICS_IMPORT, &QAction::triggered, this, [this] { calendar_import::askAndImport(this); });
 
     setClientSizeTwips(2892, 1800, Border::Sizable);
     QWidget* c = client();

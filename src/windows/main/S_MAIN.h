@@ -6,7 +6,8 @@ class QAction;
 class QPushButton;
 
 // The program's menu: its buttons open the entry, browse and password change windows, start
-// the report program and end the program; its menu bar opens help and the version window.
+// the report program and end the program; its menu bar opens help and the version window, and
+// its own menu (right mouse button) brings in the events of an iCalendar file.
 // Closing it closes every other window and the help viewer, and so ends the program.
 class S_MAIN : public ui::ProgramWindow {
     Q_OBJECT
@@ -14,8 +15,9 @@ class S_MAIN : public ui::ProgramWindow {
 public:
     S_MAIN();
 
-    QAction* HELP_PRN;     // menu bar: "ヘルプ（&H）", help at this window's topic
-    QAction* SU_VER;       // menu bar: "ﾊﾞｰｼﾞｮﾝ情報（&A）", the version window
+    QAction* HELP_PRN;   // menu bar: "ヘルプ（&H）", help at this window's topic
+    QAction* SU_VER;     // menu bar: "ﾊﾞｰｼﾞｮﾝ情報（&A）", the version window
+    QAction* ICS_IMPORT; // window menu: "予定の読み込み…", entries from an iCalendar file
     QPushButton* Command1; // "スケジュール記入": the entry window
     QPushButton* Command2; // "スケジュール表示／修正": the browse window
     QPushButton* Command4; // "印刷": the report program
