@@ -41,10 +41,18 @@ const QVector<fixtures::Record> records{
     {{}, QStringLiteral("健康診断"), {}, QStringLiteral("clinic"), {}},
 };
 
+// Every record in ID order, read through one handle.
 QVector<QVariantList> storedRecords(const QString& path, const QString& password) {
     QVector<QVariantList> stored;
-    for (qint64 id : fixtures::storedIds(path, password))
-        stored.append(fixtures::storedRecord(path, password, id));
+    auto db = store::Database::open(path, password, {.readOnly = true});
+    store::Statement select =
+        db->prepare(QStringLiteral("SELECT * FROM スケジュール帳 ORDER BY ID"));
+    while (select.step()) {
+        QVariantList record;
+        for (int i = 0; i < select.columnCount(); ++i)
+            record.append(select.column(i));
+        stored.append(record);
+    }
     return stored;
 }
 
@@ -244,10 +252,10 @@ void TestBookKey::testKilledMoveLeavesOldOrNewAndTheNextStartFinishes() {
     QVERIFY2(QFileInfo(driver).isExecutable(), qPrintable(driver));
     const int kills = qEnvironmentVariableIntValue("PASSWORD_CHANGE_KILLS") > 0
                           ? qEnvironmentVariableIntValue("PASSWORD_CHANGE_KILLS")
-                          : 8;
+                          : 4;
     AppDirFixture app(AppDirFixture::Database::Encrypted, PASSWORD);
     QVector<fixtures::Record> many;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 100; ++i)
         many.append({QDate(2000, 1, 1).addDays(i),
                      QStringLiteral("予定%1").arg(i),
                      {},

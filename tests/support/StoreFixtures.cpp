@@ -11,6 +11,7 @@
 #include "store/BookKey.h"
 
 #include <QFile>
+#include <QMap>
 #include <sodium.h>
 #include <sqlite3.h>
 
@@ -89,14 +90,19 @@ bool opensWith(const QString& path, const QString& password) {
 void rewriteInOldKeyForm(const QString& path, const QString& password) {
     const QString old = path + QStringLiteral(".oldform");
     QFile::remove(old);
+    QFile(old).open(QIODevice::WriteOnly); // handles never create files: ATTACH needs one
     {
         auto db = store::Database::open(path, password, {.exclusive = true});
-        store::Statement version = db->prepare(QStringLiteral("PRAGMA user_version"));
-        version.step();
-        const qint64 userVersion = version.columnInt64(0);
-        store::Statement attach = db->prepare(QStringLiteral("ATTACH DATABASE ? AS old KEY ?"));
-        attach.bindAll({old, password}); // a password as key text: SQLCipher derives the key
-        attach.step();
+        qint64 userVersion = 0;
+        {
+            store::Statement version = db->prepare(QStringLiteral("PRAGMA user_version"));
+            version.step();
+            userVersion = version.columnInt64(0);
+            // A password as key text: SQLCipher derives the key itself.
+            store::Statement attach = db->prepare(QStringLiteral("ATTACH DATABASE ? AS old KEY ?"));
+            attach.bindAll({old, password});
+            attach.step();
+        }
         db->exec(QStringLiteral("SELECT sqlcipher_export('old')"));
         db->exec(QStringLiteral("PRAGMA old.user_version = %1").arg(userVersion));
         db->exec(QStringLiteral("DETACH DATABASE old"));
@@ -128,15 +134,19 @@ KeyForm keyFormOf(const QString& path, const QString& password) {
     const store::keys::Derivation& current = store::keys::derivations().front();
     if (sodium_init() < 0 || salt.size() != 16)
         return KeyForm::None;
-    unsigned char key[32];
     const QByteArray utf8 = password.toUtf8();
-    if (crypto_pwhash(key, sizeof key, utf8.constData(), size_t(utf8.size()),
-                      reinterpret_cast<const unsigned char*>(salt.constData()), current.opsLimit,
-                      current.memLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
-        return KeyForm::None;
-    const QByteArray raw = "x'" +
-                           QByteArray(reinterpret_cast<const char*>(key), sizeof key).toHex() +
-                           salt.toHex() + "'";
+    // Derived here, apart from the program's own keys; kept, as files share their salts.
+    static QMap<QByteArray, QByteArray> derived;
+    QByteArray& raw = derived[salt + utf8];
+    if (raw.isEmpty()) {
+        unsigned char key[32];
+        if (crypto_pwhash(key, sizeof key, utf8.constData(), size_t(utf8.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          current.opsLimit, current.memLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
+            return KeyForm::None;
+        raw = "x'" + QByteArray(reinterpret_cast<const char*>(key), sizeof key).toHex() +
+              salt.toHex() + "'";
+    }
     if (readsWithKey(path, raw))
         return KeyForm::Derived;
     return readsWithKey(path, utf8) ? KeyForm::Old : KeyForm::None;
