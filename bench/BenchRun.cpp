@@ -76,6 +76,7 @@ bool runAll(const Options& options) {
                     // Exports of up to 100,000 records: a million would be 3.5 GB per format.
                     if (size <= 100000)
                         report.measureExport(table, QFileInfo(path).path());
+                    report.measurePages(table, QFileInfo(path).path());
                 }
                 table.print(peakResidentBytes(), bytesPerEntry);
                 table.appendCsv(csv, peakResidentBytes(), bytesPerEntry);

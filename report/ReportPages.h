@@ -1,33 +1,45 @@
 #pragma once
 
-#include <QString>
-#include <QTextFormat>
+#include <QtGlobal>
 #include <vector>
-
-class QTextBlockFormat;
-class QTextDocument;
-class QTextFrameFormat;
 
 namespace report {
 
-// How the report marks its parts for the page breaks: a day's heading stays with the entry
-// under it, and an entry frame names the line that heads its continuation on a later page.
-constexpr int DAY_HEADING_PROPERTY = QTextFormat::UserProperty + 1;
-constexpr int CONTINUED_LABEL_PROPERTY = QTextFormat::UserProperty + 2;
-
-// One page: the part of the laid-out report from `top` to `bottom`, headed by `continued`
-// ("2026年12月13日（日）　会議（続き）") when it begins inside an entry.
+// One page: the part of the report, its parts laid out one below the other, from `top` to
+// `bottom`. `firstPart` is the part at its top (counted from 0, the title), which begins at
+// `firstPartTop`; the page is headed by that part's continuation line when `continued`.
 struct PageSlice {
     qreal top = 0;
     qreal bottom = 0;
-    QString continued;
+    qint64 firstPart = 0;
+    qreal firstPartTop = 0;
+    bool continued = false;
 };
 
-// Cuts the report, laid out as one long page, into pages `pageHeight` high: an entry that
-// fits on a page is not split, a day's heading goes to the page of its first entry, and an
-// entry longer than a page breaks between two lines and goes on below a continuation line
+// Cuts the report into pages `pageHeight` high as its parts come, one after the other: a
+// part that fits on a page is not split (a day's heading is part of its first record), and a
+// part longer than a page breaks between two lines and goes on below a continuation line
 // `continuedHeight` high.
-std::vector<PageSlice> pageSlices(const QTextDocument& laidOut, qreal pageHeight,
-                                  qreal continuedHeight);
+class Paginator {
+public:
+    Paginator(qreal pageHeight, qreal continuedHeight);
+
+    // Places the next part, `height` high, which may break at `breaks` (line bottoms from
+    // its top, ascending); the pages it completes are appended to `completed`.
+    void place(qreal height, const std::vector<qreal>& breaks, std::vector<PageSlice>& completed);
+    // The last page, once every part is placed.
+    PageSlice finish() const;
+
+private:
+    qreal room() const;
+    bool fits(qreal bottom) const;
+    void breakAt(qreal y, bool continued, std::vector<PageSlice>& completed);
+
+    qreal pageHeight_;
+    qreal continuedHeight_;
+    qreal partTop_ = 0;
+    qint64 part_ = 0;
+    PageSlice page_;
+};
 
 } // namespace report

@@ -2,33 +2,66 @@
 
 #include "BackgroundWork.h"
 #include "DayBox.h"
+#include "PageView.h"
 #include "ReportMessages.h"
+#include "ReportOutput.h"
 #include "ScheduleReport.h"
 #include "WordSearch.h"
+#include "store/Database.h"
 #include "store/StoreError.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 
 namespace report {
 
+namespace {
+
+QString withSeparators(qint64 number) {
+    return QLocale(QLocale::English).toString(number);
+}
+
+// A progress dialog for one long piece of work the user waits for, with "中止".
+std::unique_ptr<QProgressDialog> progressDialog(QWidget* parent, const QString& what) {
+    auto dialog = std::make_unique<QProgressDialog>(what, QStringLiteral("中止"), 0, 0, parent);
+    dialog->setWindowTitle(QStringLiteral("ミルテ手帳 印刷"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(0);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->show();
+    return dialog;
+}
+
+} // namespace
+
 ReportWindow::ReportWindow(QString databasePath, QString password)
     : databasePath_(std::move(databasePath)), password_(std::move(password)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("ミルテ手帳 印刷プレビュー"));
+    setProperty("HelpContextID", HELP_TOPIC);
     printer_->setPageLayout(reportPageLayout());
     printer_->setDocName(QStringLiteral("ミルテ手帳 スケジュール一覧"));
+    // A file that cannot be read keeps the window from opening at all; the connection that
+    // found it readable reads the records of the pages shown.
+    lookup_ = std::make_shared<EntryLookup>(openForReading(databasePath_, password_));
 
     const QDate today = QDate::currentDate();
     allDays_ = new QRadioButton(QStringLiteral("すべての予定"), this);
@@ -40,12 +73,17 @@ ReportWindow::ReportWindow(QString databasePath, QString password)
     range->addButton(allDays_);
     range->addButton(someDays_);
 
-    preview_ = new QPrintPreviewWidget(printer_.get(), this);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* printer) { paintReport(*report_, printer); });
+    pageView_ = new PageView(this);
+    pageView_->setObjectName(QStringLiteral("pageView"));
+    scroller_ = new QScrollArea(this);
+    scroller_->setWidget(pageView_);
+    scroller_->setAlignment(Qt::AlignHCenter);
+    scroller_->setBackgroundRole(QPalette::Dark);
+    pageView_->resize(pageView_->sizeHint());
     buildToolBar();
     buildSearch();
     buildExportCommands();
+    buildPageCommands(findChild<QToolBar*>(QStringLiteral("searchBar")));
 
     rebuild();
     // Wide enough for the whole tool bar, the range, the zoom and the print commands in one row.
@@ -65,9 +103,15 @@ void ReportWindow::buildToolBar() {
     auto* show = new QPushButton(QStringLiteral("表示"), this);
     bar->addWidget(show);
     bar->addSeparator();
-    bar->addAction(QStringLiteral("縮小"), preview_, [this] { preview_->zoomOut(); });
-    bar->addAction(QStringLiteral("拡大"), preview_, [this] { preview_->zoomIn(); });
-    bar->addAction(QStringLiteral("ページ全体"), preview_, [this] { preview_->fitInView(); });
+    const auto zoomBy = [this](qreal factor) { pageView_->setZoom(pageView_->zoom() * factor); };
+    bar->addAction(QStringLiteral("縮小"), this, [zoomBy] { zoomBy(1 / 1.25); });
+    bar->addAction(QStringLiteral("拡大"), this, [zoomBy] { zoomBy(1.25); });
+    bar->addAction(QStringLiteral("ページ全体"), this, [this] {
+        const QSize room = scroller_->viewport()->size();
+        const QSize page = pageView_->sizeHint() / pageView_->zoom();
+        pageView_->setZoom(
+            qMin(qreal(room.width()) / page.width(), qreal(room.height()) / page.height()));
+    });
     bar->addSeparator();
     bar->addAction(QStringLiteral("印刷..."), this, &ReportWindow::printReport);
     bar->addAction(QStringLiteral("PDFとして保存..."), this, &ReportWindow::saveAsPdf);
@@ -75,6 +119,27 @@ void ReportWindow::buildToolBar() {
     connect(show, &QPushButton::clicked, this, &ReportWindow::rebuildOrWarn);
     connect(allDays_, &QRadioButton::clicked, this, &ReportWindow::rebuildOrWarn);
     connect(someDays_, &QRadioButton::clicked, this, &ReportWindow::rebuildOrWarn);
+}
+
+void ReportWindow::buildPageCommands(QToolBar* bar) {
+    bar->addSeparator();
+    pageBox_ = new QSpinBox(this);
+    pageBox_->setObjectName(QStringLiteral("pageBox"));
+    pageBox_->setRange(1, 1);
+    pageBox_->setKeyboardTracking(false);
+    pageBox_->setToolTip(QStringLiteral("ページ番号を入れると、そのページを表示します"));
+    pageCount_ = new QLabel(this);
+    pageCount_->setObjectName(QStringLiteral("pageCount"));
+    bar->addAction(QStringLiteral("前へ"), this, [this] { pageBox_->stepDown(); });
+    bar->addWidget(pageBox_);
+    bar->addAction(QStringLiteral("次へ"), this, [this] { pageBox_->stepUp(); });
+    bar->addWidget(pageCount_);
+    connect(pageBox_, &QSpinBox::valueChanged, this,
+            [this](int page) { pageView_->showPage(page - 1); });
+    connect(pageView_, &PageView::pageChanged, this, [this] {
+        scroller_->verticalScrollBar()->setValue(0);
+        showPageCount();
+    });
 }
 
 void ReportWindow::rebuild() {
@@ -97,15 +162,42 @@ void ReportWindow::rebuild() {
         return;
     }
     resultsList_->hide();
-    shown_ = readEntries(databasePath_, password_, days);
-    heading_ = rangeText(days);
-    showEntries(shown_, heading_);
+    chosen_ = ReportSource{databasePath_, password_, days, nullptr, rangeText(days), lookup_};
+    showReport(chosen_);
 }
 
-void ReportWindow::showEntries(const QVector<ScheduleEntry>& entries, const QString& heading) {
-    report_ = buildReport(entries, heading);
-    preview_->updatePreview();
-    statusBar()->showMessage(QStringLiteral("%1件").arg(entries.size()));
+void ReportWindow::showReport(ReportSource source) {
+    // The report shown before stops being cut and goes.
+    delete report_;
+    report_ = new PagedReport(std::move(source), this);
+    connect(report_, &PagedReport::pagesAdded, this, &ReportWindow::showPageCount);
+    connect(report_, &PagedReport::pagesAdded, this, [this, report = report_] {
+        if (const auto error = report->failure(); error && !report->property("warned").toBool()) {
+            report->setProperty("warned", true);
+            warn(this, cannotReadText(databasePath_, *error));
+        }
+    });
+    countShown_ = false;
+    pageView_->setReport(report_);
+    pageBox_->setValue(1);
+    showPageCount();
+}
+
+void ReportWindow::showPageCount() {
+    if (!report_)
+        return;
+    const qint64 estimate = report_->estimatedPages();
+    pageBox_->setMaximum(int(qBound<qint64>(1, estimate, qint64(INT_MAX))));
+    const QString total = report_->complete() ? withSeparators(estimate)
+                          : estimate > 0      ? QStringLiteral("約") + withSeparators(estimate)
+                                              : QStringLiteral("…");
+    pageCount_->setText(withSeparators(pageView_->page() + 1) + QStringLiteral(" / ") + total);
+    // The number of records, once it is known.
+    const qint64 count = report_->entryCount();
+    if (count >= 0 && !countShown_) {
+        statusBar()->showMessage(QStringLiteral("%1件").arg(count));
+        countShown_ = true;
+    }
 }
 
 void ReportWindow::rebuildOrWarn() {
@@ -116,11 +208,40 @@ void ReportWindow::rebuildOrWarn() {
     }
 }
 
+bool ReportWindow::allPagesCut(const QString& what) {
+    if (report_->complete())
+        return true;
+    const auto progress = progressDialog(this, what);
+    while (!report_->complete() && !report_->failure()) {
+        report_->waitForPages(report_->pagesKnown() + 1, 50);
+        progress->setLabelText(what + QStringLiteral("\nページを数えています… %1ページ")
+                                          .arg(withSeparators(report_->pagesKnown())));
+        QApplication::processEvents();
+        if (progress->wasCanceled())
+            return false;
+    }
+    return report_->complete();
+}
+
 void ReportWindow::printReport() {
     QPrintDialog dialog(printer_.get(), this);
     dialog.setWindowTitle(QStringLiteral("印刷"));
-    if (dialog.exec() == QDialog::Accepted)
-        paintReport(*report_, printer_.get());
+    if (dialog.exec() != QDialog::Accepted || !allPagesCut(QStringLiteral("印刷の準備中…")))
+        return;
+    const auto progress = progressDialog(this, QStringLiteral("印刷中…"));
+    const OutputOutcome outcome =
+        paintAllPages(*report_, *printer_, [&](qint64 done, qint64 total) {
+            progress->setMaximum(int(qMin<qint64>(total, INT_MAX)));
+            progress->setValue(int(done));
+            progress->setLabelText(QStringLiteral("印刷中… %1 / %2ページ")
+                                       .arg(withSeparators(done), withSeparators(total)));
+            QApplication::processEvents();
+            if (progress->wasCanceled())
+                printer_->abort();
+            return !progress->wasCanceled();
+        });
+    if (outcome == OutputOutcome::Cancelled)
+        statusBar()->showMessage(QStringLiteral("印刷を中止しました。"));
 }
 
 void ReportWindow::saveAsPdf() {
@@ -132,9 +253,35 @@ void ReportWindow::saveAsPdf() {
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    if (!saveReportPdf(*report_, path))
+    if (!allPagesCut(QStringLiteral("PDFの準備中…"))) {
+        statusBar()->showMessage(QStringLiteral("PDFの保存を中止しました。"));
+        return;
+    }
+    const auto progress = progressDialog(this, QStringLiteral("PDFに書き出し中…"));
+    const OutputOutcome outcome = saveReportPdf(*report_, path, [&](qint64 done, qint64 total) {
+        progress->setMaximum(int(qMin<qint64>(total, INT_MAX)));
+        progress->setValue(int(done));
+        progress->setLabelText(QStringLiteral("PDFに書き出し中… %1 / %2ページ")
+                                   .arg(withSeparators(done), withSeparators(total)));
+        QApplication::processEvents();
+        return !progress->wasCanceled();
+    });
+    progress->close();
+    switch (outcome) {
+    case OutputOutcome::Done:
+        QMessageBox::information(this, QStringLiteral("ミルテ手帳 印刷"),
+                                 QStringLiteral("%1ページのPDFファイルを保存しました。\n『")
+                                         .arg(withSeparators(report_->pagesKnown())) +
+                                     path + QStringLiteral("』"));
+        break;
+    case OutputOutcome::Cancelled:
+        statusBar()->showMessage(QStringLiteral("PDFの保存を中止しました。"));
+        break;
+    case OutputOutcome::Failed:
         warn(this, QStringLiteral("PDFファイルを保存出来ませんでした。") + QStringLiteral("\n『") +
                        path + QStringLiteral("』"));
+        break;
+    }
 }
 
 } // namespace report

@@ -5,6 +5,7 @@
 #include "ExportMessages.h"
 #include "ReportMessages.h"
 #include "ReportWindow.h"
+#include "store/StoreError.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -38,8 +39,12 @@ void ReportWindow::exportShown(ExportFormat format) {
     auto outcome = std::make_shared<ExportOutcome>();
     work_->start(
         QStringLiteral("書き出し中…"),
-        [entries = shown_, choice = *choice, outcome](WorkProgress& progress) {
-            *outcome = exportEntries(entries, choice.path, choice.options, &progress);
+        [source = chosen_, choice = *choice, outcome](WorkProgress& progress) {
+            try {
+                *outcome = exportEntries(entriesOf(source), choice.path, choice.options, &progress);
+            } catch (const store::StoreError& error) {
+                outcome->error = error.message();
+            }
         },
         [this, path = choice->path, outcome] {
             if (outcome->cancelled)

@@ -1,6 +1,7 @@
 // The report window's word search: the search box, the list of what it found and the
 // search itself, which runs on a thread of its own.
 #include "BackgroundWork.h"
+#include "PageView.h"
 #include "ReportMessages.h"
 #include "ReportWindow.h"
 #include "ScheduleReport.h"
@@ -11,8 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -54,7 +55,7 @@ void ReportWindow::buildSearch() {
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(resultsList_);
-    splitter->addWidget(preview_);
+    splitter->addWidget(scroller_);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     setCentralWidget(splitter);
@@ -88,13 +89,30 @@ void ReportWindow::startSearch(const std::optional<DayRange>& days) {
                 statusBar()->showMessage(QStringLiteral("検索を中止しました。"));
                 return;
             }
-            shown_ = *outcome->found;
-            heading_ = rangeText(days) + QStringLiteral("　検索：") + typed;
-            results_->setResults(shown_, words);
-            resultsList_->resizeColumnsToContents();
-            resultsList_->show();
-            showEntries(shown_, heading_);
+            chosen_ = ReportSource{
+                databasePath_, password_, days,
+                std::make_shared<const QVector<ScheduleEntry>>(std::move(*outcome->found)),
+                rangeText(days) + QStringLiteral("　検索：") + typed};
+            results_->setResults(*chosen_.entries, words);
+            showResultsList();
+            showReport(chosen_);
         });
+}
+
+void ReportWindow::showResultsList() {
+    // The list takes two fifths of the width beside the page.
+    if (resultsList_->isHidden()) {
+        resultsList_->show();
+        auto* splitter = static_cast<QSplitter*>(resultsList_->parentWidget());
+        const int width = splitter->width();
+        splitter->setSizes({width * 2 / 5, width - width * 2 / 5});
+    }
+    resultsList_->resizeColumnsToContents();
+    // A long title leaves the words in context room to be seen: at most a quarter of the
+    // list, the rest in its tooltip.
+    const int titleRoom = resultsList_->width() / 4;
+    if (resultsList_->columnWidth(SearchResultsModel::TitleColumn) > titleRoom)
+        resultsList_->setColumnWidth(SearchResultsModel::TitleColumn, titleRoom);
 }
 
 void ReportWindow::showChosenResults() {
@@ -103,10 +121,13 @@ void ReportWindow::showChosenResults() {
     const QModelIndexList rows = resultsList_->selectionModel()->selectedRows();
     for (const QModelIndex& row : rows)
         chosen.append(results_->entries().value(row.row()));
-    if (chosen.isEmpty())
-        showEntries(shown_, heading_);
-    else
-        showEntries(chosen, heading_);
+    if (chosen.isEmpty()) {
+        showReport(chosen_);
+        return;
+    }
+    ReportSource picked = chosen_;
+    picked.entries = std::make_shared<const QVector<ScheduleEntry>>(std::move(chosen));
+    showReport(picked);
 }
 
 } // namespace report

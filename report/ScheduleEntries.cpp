@@ -9,21 +9,76 @@ namespace report {
 
 namespace {
 
-const QString selectAll = QStringLiteral("SELECT ") + store::schedule::columnList() +
-                          QStringLiteral(" FROM ") + store::schedule::TABLE + QLatin1Char(' ');
 const QString inRange = QStringLiteral("WHERE 日付 BETWEEN ? AND ? ");
-const QString inDateOrder = QStringLiteral("ORDER BY 日付 IS NULL, 日付, ID");
+// The index on the date holds each day's records in ID order, so neither order needs a sort.
+const QString datedInOrder = QStringLiteral("WHERE 日付 IS NOT NULL ORDER BY 日付, ID");
+const QString undatedInOrder = QStringLiteral("WHERE 日付 IS NULL ORDER BY ID");
 
 // A database that opens but refuses the query lacks the schedule table or its columns.
-store::Statement prepareOrRefuse(store::Database& db, const QString& sql) {
+std::unique_ptr<store::Statement> prepareOrRefuse(store::Database& db, const QString& sql) {
     try {
-        return db.prepare(sql);
+        return std::make_unique<store::Statement>(db.prepare(sql));
     } catch (const store::StoreError& error) {
         throw store::StoreError(error.message(), store::StoreError::Cause::NotScheduleBook);
     }
 }
 
 } // namespace
+
+std::unique_ptr<store::Database> openForReading(const QString& path, const QString& password) {
+    store::OpenMode mode;
+    mode.readOnly = true;
+    return store::Database::open(path, password, mode);
+}
+
+namespace {
+
+// Steps the statements that select `columns` of the records in the report's order, dated
+// first and undated last, handing each row to `take` until it returns false.
+template <typename Take>
+void walkInOrder(store::Database& db, const QString& columns, const std::optional<DayRange>& days,
+                 Take take) {
+    const QString select = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") +
+                           store::schedule::TABLE + QLatin1Char(' ');
+    const QStringList statements =
+        days ? QStringList{select + inRange + QStringLiteral("ORDER BY 日付, ID")}
+             : QStringList{select + datedInOrder, select + undatedInOrder};
+    for (const QString& sql : statements) {
+        const auto query = prepareOrRefuse(db, sql);
+        if (days) {
+            query->bind(1, store::dates::isoText(days->first));
+            query->bind(2, store::dates::isoText(days->last));
+        }
+        while (query->step())
+            if (!take(*query))
+                return;
+    }
+}
+
+} // namespace
+
+std::vector<qint64> entryIds(store::Database& db, const std::optional<DayRange>& days) {
+    std::vector<qint64> ids;
+    walkInOrder(db, QStringLiteral("ID"), days, [&](const store::Statement& row) {
+        ids.push_back(row.columnInt64(0));
+        return true;
+    });
+    return ids;
+}
+
+EntryLookup::EntryLookup(std::unique_ptr<store::Database> db)
+    : db_(std::move(db)),
+      query_(prepareOrRefuse(*db_, QStringLiteral("SELECT ") + store::schedule::columnList() +
+                                       QStringLiteral(" FROM ") + store::schedule::TABLE +
+                                       QStringLiteral(" WHERE ID = ?"))) {}
+
+EntryLookup::~EntryLookup() = default;
+
+ScheduleEntry EntryLookup::byId(qint64 id) {
+    query_->reset();
+    query_->bind(1, id);
+    return query_->step() ? entryOfRow(*query_) : ScheduleEntry{};
+}
 
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days) {
@@ -37,18 +92,9 @@ QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
 
 void forEachEntry(const QString& path, const QString& password, const std::optional<DayRange>& days,
                   const std::function<bool(const ScheduleEntry&)>& each) {
-    store::OpenMode mode;
-    mode.readOnly = true;
-    const auto db = store::Database::open(path, password, mode);
-    store::Statement query =
-        prepareOrRefuse(*db, selectAll + (days ? inRange : QString()) + inDateOrder);
-    if (days) {
-        query.bind(1, store::dates::isoText(days->first));
-        query.bind(2, store::dates::isoText(days->last));
-    }
-    while (query.step())
-        if (!each(entryOfRow(query)))
-            return;
+    const auto db = openForReading(path, password);
+    walkInOrder(*db, store::schedule::columnList(), days,
+                [&](const store::Statement& row) { return each(entryOfRow(row)); });
 }
 
 ScheduleEntry entryOfRow(const store::Statement& row) {

@@ -4,11 +4,14 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace store {
+class Database;
 class Statement;
-}
+} // namespace store
 
 namespace report {
 
@@ -28,10 +31,31 @@ struct DayRange {
     QDate last;
 };
 
-// Reads the records of the database file `path`, opened read-only with `password`: those
-// dated within `days`, or all of them (undated ones too) when no range is given. In date
-// order, records of the same day in the order they were written, undated records last.
-// Throws store::StoreError when the file cannot be opened or read.
+// The IDs of the records of `db`, in the report's order: those dated within `days`, or all
+// of them (undated ones too) when no range is given. In date order, records of the same day
+// in the order they were written, undated records last. Only the index on the date is read,
+// so even a large book's IDs come quickly. Throws store::StoreError when `db` holds no
+// schedule table.
+std::vector<qint64> entryIds(store::Database& db, const std::optional<DayRange>& days);
+
+// Reads single records by ID from the database file `path` (read-only, with `password`).
+class EntryLookup {
+public:
+    // Throws store::StoreError when `db` holds no schedule table.
+    explicit EntryLookup(std::unique_ptr<store::Database> db);
+    ~EntryLookup();
+    // The record `id`; an entry with ID 0 when there is none (deleted meanwhile).
+    ScheduleEntry byId(qint64 id);
+
+private:
+    std::unique_ptr<store::Database> db_;
+    std::unique_ptr<store::Statement> query_;
+};
+
+// Opens the database file `path` for reading only. Throws store::StoreError when it cannot.
+std::unique_ptr<store::Database> openForReading(const QString& path, const QString& password);
+
+// Every record entryIds() lists, read into memory.
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
                                    const std::optional<DayRange>& days = std::nullopt);
 

@@ -1,19 +1,11 @@
 #include "ScheduleReport.h"
 
-#include "ReportPages.h"
 #include "common/LineBreaks.h"
 #include "store/Dates.h"
 #include "ui/JapaneseFonts.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QFile>
-#include <QImage>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QTextCursor>
-#include <QTextFrame>
-#include <QTextTable>
+#include <QTextLayout>
 
 namespace report {
 
@@ -28,144 +20,12 @@ const QColor headingColour(0x1c, 0x3f, 0x78);
 constexpr qreal LAYOUT_DPI = 72;
 constexpr qreal PAGE_MARGIN = 2 / 2.54 * LAYOUT_DPI; // 2 cm
 
-QFont reportFont(qreal pointSize = 10, bool bold = false) {
-    QFont font;
-    font.setFamilies(ui::proportionalGothicFamilies());
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
 QString dayText(const QDate& date) {
     return date.isValid() ? store::dates::longTextWithWeekday(date) : QStringLiteral("日付なし");
 }
 
 QString orDash(const QString& text) {
     return text.isEmpty() ? QStringLiteral("－") : text;
-}
-
-QTextCharFormat textFormat(qreal pointSize = 10, bool bold = false,
-                           const QColor& colour = Qt::black) {
-    QTextCharFormat format;
-    format.setFont(reportFont(pointSize, bold));
-    format.setForeground(colour);
-    return format;
-}
-
-// A paragraph at the cursor: in the empty block a frame leaves behind it, or in a new block.
-void insertParagraph(QTextCursor& cursor, const QString& text, const QTextCharFormat& format,
-                     QTextBlockFormat block = {}) {
-    if (cursor.block().length() <= 1) {
-        cursor.setBlockFormat(block);
-        cursor.setBlockCharFormat(format);
-    } else {
-        cursor.insertBlock(block, format);
-    }
-    cursor.insertText(text, format);
-}
-
-void insertTitle(QTextCursor& cursor, qsizetype count, const QString& range) {
-    QTextBlockFormat first;
-    first.setBottomMargin(6);
-    cursor.setBlockFormat(first);
-    cursor.insertText(QStringLiteral("ミルテ手帳") + fullWidthBlank +
-                          QStringLiteral("スケジュール一覧"),
-                      textFormat(18, true, headingColour));
-    QTextBlockFormat line;
-    line.setBottomMargin(6);
-    line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
-                     QTextLength(QTextLength::PercentageLength, 100));
-    insertParagraph(cursor,
-                    range + fullWidthBlank + fullWidthBlank + QStringLiteral("%1件").arg(count) +
-                        fullWidthBlank + fullWidthBlank + QStringLiteral("作成日：") +
-                        store::dates::longTextWithWeekday(QDate::currentDate()),
-                    textFormat(), line);
-}
-
-void insertDayHeading(QTextCursor& cursor, const QDate& date) {
-    QTextBlockFormat heading;
-    heading.setTopMargin(10);
-    heading.setBottomMargin(4);
-    heading.setProperty(DAY_HEADING_PROPERTY, true);
-    insertParagraph(cursor, dayText(date), textFormat(13, true, headingColour), heading);
-}
-
-void setCell(QTextTable* table, int row, int column, const QString& text,
-             const QTextCharFormat& format, bool label) {
-    QTextTableCell cell = table->cellAt(row, column);
-    if (label) {
-        QTextCharFormat background = cell.format();
-        background.setBackground(labelBackground);
-        cell.setFormat(background);
-    }
-    QTextCursor at = cell.firstCursorPosition();
-    at.insertText(text, format);
-}
-
-// One entry: a frame with its title and keys in a small table and its whole text below, the
-// text's blanks and line breaks kept as written.
-void insertEntry(QTextCursor& cursor, const ScheduleEntry& entry) {
-    QTextFrameFormat box;
-    box.setBorder(0.75);
-    box.setBorderBrush(frameColour);
-    box.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    box.setPadding(4);
-    box.setTopMargin(2);
-    box.setBottomMargin(8);
-    box.setProperty(CONTINUED_LABEL_PROPERTY, dayText(entry.date) + fullWidthBlank +
-                                                  orDash(entry.title) + QStringLiteral("（続き）"));
-    QTextFrame* frame = cursor.insertFrame(box);
-
-    QTextTableFormat grid;
-    grid.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    grid.setBorder(0);
-    grid.setCellPadding(3);
-    grid.setCellSpacing(0);
-    grid.setBottomMargin(4);
-    grid.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 16),
-                                    QTextLength(QTextLength::PercentageLength, 34),
-                                    QTextLength(QTextLength::PercentageLength, 16),
-                                    QTextLength(QTextLength::PercentageLength, 34)});
-    QTextTable* table = cursor.insertTable(2, 4, grid);
-    table->mergeCells(0, 1, 1, 3);
-    const QTextCharFormat plain = textFormat();
-    setCell(table, 0, 0, QStringLiteral("タイトル"), plain, true);
-    setCell(table, 0, 1, orDash(entry.title), textFormat(10, true), false);
-    setCell(table, 1, 0, QStringLiteral("検索キー１"), plain, true);
-    setCell(table, 1, 1, orDash(entry.key1), plain, false);
-    setCell(table, 1, 2, QStringLiteral("検索キー２"), plain, true);
-    setCell(table, 1, 3, orDash(entry.key2), plain, false);
-
-    cursor = frame->lastCursorPosition();
-    cursor.setCharFormat(plain);
-    cursor.insertText(
-        entry.text.isEmpty() ? QStringLiteral("（本文なし）") : common::withLineFeeds(entry.text), plain);
-    // The block a frame leaves behind it keeps only a hair of space between two entries.
-    cursor = cursor.document()->rootFrame()->lastCursorPosition();
-    cursor.setBlockCharFormat(textFormat(1));
-}
-
-// A copy of the report laid out as one long page of the text width of `device`'s pages, in
-// points; a fixed-resolution image serves as its layout device, so the layout does not depend
-// on the screen.
-struct LaidOutReport {
-    QImage layoutDevice{1, 1, QImage::Format_RGB32};
-    std::unique_ptr<QTextDocument> document;
-    qreal scale = 1; // device pixels per point
-    QSizeF textArea; // in points
-};
-
-void layOut(LaidOutReport& laidOut, const QTextDocument& report, const QPaintDevice& device) {
-    laidOut.layoutDevice.setDotsPerMeterX(qRound(LAYOUT_DPI / 0.0254));
-    laidOut.layoutDevice.setDotsPerMeterY(qRound(LAYOUT_DPI / 0.0254));
-    laidOut.document.reset(report.clone());
-    laidOut.document->documentLayout()->setPaintDevice(&laidOut.layoutDevice);
-    laidOut.document->setUseDesignMetrics(true);
-    laidOut.document->setDocumentMargin(0);
-    laidOut.scale = device.logicalDpiY() / LAYOUT_DPI;
-    laidOut.textArea = QSizeF(device.width() / laidOut.scale - 2 * PAGE_MARGIN,
-                              device.height() / laidOut.scale - 2 * PAGE_MARGIN);
-    laidOut.document->setTextWidth(laidOut.textArea.width());
 }
 
 // The font of a line the report paints itself, on a painter scaled to points.
@@ -175,11 +35,28 @@ QFont paintedFont(int pointSize, bool bold = false) {
     return font;
 }
 
-qreal continuedLineHeight() {
-    return QFontMetricsF(paintedFont(10, true)).height() * 1.8;
-}
+// The record's frame: its border, the padding inside it and its margins.
+constexpr qreal FRAME_BORDER = 0.75;
+constexpr qreal FRAME_INSET = FRAME_BORDER + 4;
+constexpr qreal FRAME_TOP_MARGIN = 2;
+constexpr qreal FRAME_BOTTOM_MARGIN = 8;
+// The table of the title and the keys: the padding of its cells and the space below it.
+constexpr qreal CELL_PADDING = 3;
+constexpr qreal TABLE_BOTTOM_MARGIN = 4;
+// The day's heading's space above and below; a record without one keeps a hair above it.
+constexpr qreal HEADING_TOP_MARGIN = 10;
+constexpr qreal HEADING_BOTTOM_MARGIN = 4;
+constexpr qreal HAIR = 1.5;
 
 } // namespace
+
+QFont reportFont(qreal pointSize, bool bold) {
+    QFont font;
+    font.setFamilies(ui::proportionalGothicFamilies());
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
 
 QPageLayout reportPageLayout() {
     // The page margins are the report's own (2 cm, with the page number in the lower one).
@@ -193,75 +70,207 @@ QString rangeText(const std::optional<DayRange>& days) {
            store::dates::longTextWithWeekday(days->last);
 }
 
-std::unique_ptr<QTextDocument> buildReport(const QVector<ScheduleEntry>& entries,
-                                           const QString& range) {
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(reportFont());
-    QTextCursor cursor(document.get());
-    insertTitle(cursor, entries.size(), range);
-    if (entries.isEmpty())
-        insertParagraph(cursor, QStringLiteral("該当する予定はありません。"), textFormat());
-    // One heading per day, with that day's entries beneath it.
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (i == 0 || entries[i].date != entries[i - 1].date)
-            insertDayHeading(cursor, entries[i].date);
-        insertEntry(cursor, entries[i]);
-    }
-    return document;
+PartLayout::PartLayout() : layoutDevice_(std::make_unique<QImage>(1, 1, QImage::Format_RGB32)) {
+    layoutDevice_->setDotsPerMeterX(qRound(LAYOUT_DPI / 0.0254));
+    layoutDevice_->setDotsPerMeterY(qRound(LAYOUT_DPI / 0.0254));
 }
 
-void paintReport(const QTextDocument& report, QPagedPaintDevice* device) {
-    LaidOutReport laidOut;
-    layOut(laidOut, report, *device);
-    const qreal continuedHeight = continuedLineHeight();
-    const std::vector<PageSlice> pages =
-        pageSlices(*laidOut.document, laidOut.textArea.height(), continuedHeight);
+QSizeF PartLayout::textArea() {
+    const QSizeF page = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    return QSizeF(page.width() - 2 * PAGE_MARGIN, page.height() - 2 * PAGE_MARGIN);
+}
 
-    QPainter painter(device);
-    painter.scale(laidOut.scale, laidOut.scale);
-    for (size_t i = 0; i < pages.size(); ++i) {
-        const PageSlice& page = pages[i];
-        if (i > 0)
-            device->newPage();
-        painter.save();
-        painter.translate(PAGE_MARGIN, PAGE_MARGIN);
-        qreal top = 0;
-        if (!page.continued.isEmpty()) {
-            painter.setFont(paintedFont(10, true));
-            painter.setPen(headingColour);
-            painter.drawText(QRectF(0, 0, laidOut.textArea.width(), continuedHeight),
-                             Qt::AlignLeft | Qt::AlignVCenter, page.continued);
-            top = continuedHeight;
+qreal PartLayout::continuedHeight() {
+    return QFontMetricsF(paintedFont(10, true)).height() * 1.8;
+}
+
+qreal PartLayout::addParagraph(ReportPart& part, const QString& text, const QFont& font,
+                               const QColor& colour, QPointF at, qreal width,
+                               std::vector<qreal>* lineBottoms) const {
+    auto layout = std::make_unique<QTextLayout>(text, font, layoutDevice_.get());
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    qreal height = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (lineBottoms)
+            lineBottoms->push_back(at.y() + height);
+    }
+    layout->endLayout();
+    part.paragraphs.push_back({std::move(layout), at, colour});
+    if (!part.text.isEmpty())
+        part.text += QLatin1Char('\n');
+    part.text += text;
+    return height;
+}
+
+ReportPart PartLayout::title(qint64 count, const QString& range) const {
+    ReportPart part;
+    const qreal width = textArea().width();
+    qreal y = addParagraph(
+        part, QStringLiteral("ミルテ手帳") + fullWidthBlank + QStringLiteral("スケジュール一覧"),
+        reportFont(18, true), headingColour, {0, 0}, width);
+    y += 6;
+    y += addParagraph(part,
+                      range + fullWidthBlank + fullWidthBlank + QStringLiteral("%1件").arg(count) +
+                          fullWidthBlank + fullWidthBlank + QStringLiteral("作成日：") +
+                          store::dates::longTextWithWeekday(QDate::currentDate()),
+                      reportFont(), Qt::black, {0, y}, width);
+    part.ruleAt = y + 2;
+    y += 6;
+    if (count == 0)
+        y += addParagraph(part, QStringLiteral("該当する予定はありません。"), reportFont(),
+                          Qt::black, {0, y}, width);
+    part.height = y;
+    return part;
+}
+
+ReportPart PartLayout::entry(const ScheduleEntry& entry, bool withDayHeading) const {
+    ReportPart part;
+    const qreal width = textArea().width();
+    qreal y = 0;
+    if (withDayHeading) {
+        y += HEADING_TOP_MARGIN;
+        y += addParagraph(part, dayText(entry.date), reportFont(13, true), headingColour, {0, y},
+                          width);
+        y += HEADING_BOTTOM_MARGIN;
+    } else {
+        y += HAIR;
+    }
+    y += FRAME_TOP_MARGIN;
+    const qreal frameTop = y;
+    y += FRAME_INSET;
+
+    // The title and the keys in a table: a label, shaded, before each value.
+    const qreal inner = width - 2 * FRAME_INSET;
+    const qreal label = inner * 0.16;
+    const qreal value = inner * 0.34;
+    struct Cell {
+        QString text;
+        qreal width;
+        bool isLabel;
+        bool bold;
+    };
+    const std::vector<std::vector<Cell>> rows = {
+        {{QStringLiteral("タイトル"), label, true, false},
+         {orDash(entry.title), inner - label, false, true}},
+        {{QStringLiteral("検索キー１"), label, true, false},
+         {orDash(entry.key1), value, false, false},
+         {QStringLiteral("検索キー２"), label, true, false},
+         {orDash(entry.key2), inner - 2 * label - value, false, false}}};
+    for (const std::vector<Cell>& row : rows) {
+        qreal x = FRAME_INSET;
+        qreal rowHeight = 0;
+        const size_t firstShade = part.shaded.size();
+        for (const Cell& cell : row) {
+            rowHeight =
+                qMax(rowHeight, addParagraph(part, cell.text, reportFont(10, cell.bold), Qt::black,
+                                             {x + CELL_PADDING, y + CELL_PADDING},
+                                             cell.width - 2 * CELL_PADDING));
+            if (cell.isLabel)
+                part.shaded.emplace_back(x, y, cell.width, 0);
+            x += cell.width;
         }
-        painter.translate(0, top - page.top);
-        const QRectF slice(-PAGE_MARGIN, page.top, laidOut.textArea.width() + 2 * PAGE_MARGIN,
-                           page.bottom - page.top);
-        painter.setClipRect(slice);
-        // The lines that only touch the slice's edges belong to the neighbouring pages: they
-        // are not drawn here at all, so that the file holds each line once.
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = slice.adjusted(0, 0.5, 0, -0.5);
-        laidOut.document->documentLayout()->draw(&painter, context);
-        painter.restore();
-
-        painter.setFont(paintedFont(9));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, laidOut.textArea.height() + PAGE_MARGIN,
-                                laidOut.textArea.width() + 2 * PAGE_MARGIN, PAGE_MARGIN / 2),
-                         Qt::AlignCenter, QStringLiteral("%1 / %2").arg(i + 1).arg(pages.size()));
+        rowHeight += 2 * CELL_PADDING;
+        for (size_t i = firstShade; i < part.shaded.size(); ++i)
+            part.shaded[i].setHeight(rowHeight);
+        y += rowHeight;
     }
+    y += TABLE_BOTTOM_MARGIN;
+    part.breaks.push_back(y);
+
+    // The text, its blanks and line breaks kept as written, each line a place to break.
+    const QString text =
+        entry.text.isEmpty() ? QStringLiteral("（本文なし）") : common::withLineFeeds(entry.text);
+    for (const QString& paragraph : text.split(QLatin1Char('\n')))
+        y += addParagraph(part, paragraph, reportFont(), Qt::black, {FRAME_INSET, y}, inner,
+                          &part.breaks);
+    y += FRAME_INSET;
+    part.frame = QRectF(FRAME_BORDER / 2, frameTop + FRAME_BORDER / 2, width - FRAME_BORDER,
+                        y - frameTop - FRAME_BORDER);
+    y += FRAME_BOTTOM_MARGIN;
+    part.height = y;
+    part.continued =
+        dayText(entry.date) + fullWidthBlank + orDash(entry.title) + QStringLiteral("（続き）");
+    return part;
 }
 
-bool saveReportPdf(const QTextDocument& report, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QPdfWriter pdf(&file);
-    pdf.setTitle(QStringLiteral("ミルテ手帳 スケジュール一覧"));
-    pdf.setCreator(QStringLiteral("RUVEVADE"));
-    pdf.setPageLayout(reportPageLayout());
-    paintReport(report, &pdf);
-    return file.error() == QFileDevice::NoError;
+namespace {
+
+// Paints the lines of `part` that lie within `slice` (in the part's own coordinates), and
+// its frame and shading as far as they reach into it. A line that only touches the slice
+// belongs to a neighbouring page: it is not drawn here at all, so that the file holds each
+// line once.
+void paintPart(QPainter& painter, const ReportPart& part, const QRectF& slice) {
+    painter.save();
+    painter.save();
+    painter.setClipRect(slice, Qt::IntersectClip);
+    for (const QRectF& shade : part.shaded)
+        painter.fillRect(shade, labelBackground);
+    if (part.frame) {
+        painter.setPen(QPen(frameColour, FRAME_BORDER));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(*part.frame);
+    }
+    if (part.ruleAt) {
+        painter.setPen(QPen(Qt::gray, 1));
+        painter.drawLine(QPointF(0, *part.ruleAt),
+                         QPointF(PartLayout::textArea().width(), *part.ruleAt));
+    }
+    painter.restore();
+    for (const PartParagraph& paragraph : part.paragraphs) {
+        painter.setPen(paragraph.colour);
+        for (int i = 0; i < paragraph.layout->lineCount(); ++i) {
+            const QTextLine line = paragraph.layout->lineAt(i);
+            const qreal top = paragraph.position.y() + line.y();
+            if (top + 0.5 < slice.top() || top + line.height() - 0.5 > slice.bottom())
+                continue;
+            line.draw(&painter, paragraph.position);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const QPaintDevice& device, const PageContent& page,
+               const QString& pageNumber) {
+    const QSizeF area = PartLayout::textArea();
+    const qreal scale = device.logicalDpiY() / LAYOUT_DPI;
+    painter.save();
+    painter.scale(scale, scale);
+    painter.translate(PAGE_MARGIN, PAGE_MARGIN);
+    qreal top = 0;
+    if (page.continued && !page.parts.empty()) {
+        painter.setFont(paintedFont(10, true));
+        painter.setPen(headingColour);
+        painter.drawText(QRectF(0, 0, area.width(), PartLayout::continuedHeight()),
+                         Qt::AlignLeft | Qt::AlignVCenter, page.parts.front()->continued);
+        top = PartLayout::continuedHeight();
+    }
+    qreal partTop = page.firstTop;
+    for (const ReportPart* part : page.parts) {
+        painter.save();
+        painter.translate(0, top + partTop - page.top);
+        paintPart(painter, *part,
+                  QRectF(-PAGE_MARGIN, page.top - partTop, area.width() + 2 * PAGE_MARGIN,
+                         page.bottom - page.top));
+        painter.restore();
+        partTop += part->height;
+    }
+    painter.setFont(paintedFont(9));
+    painter.setPen(Qt::black);
+    painter.drawText(
+        QRectF(-PAGE_MARGIN, area.height(), area.width() + 2 * PAGE_MARGIN, PAGE_MARGIN / 2),
+        Qt::AlignCenter, pageNumber);
+    painter.restore();
 }
 
 } // namespace report

@@ -2,12 +2,16 @@
 
 #include "ScheduleEntries.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPageLayout>
-#include <QTextDocument>
+#include <QRectF>
+#include <QTextLayout>
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QPagedPaintDevice;
+class QPainter;
 
 namespace report {
 
@@ -15,22 +19,77 @@ namespace report {
 // for all records when there is none.
 QString rangeText(const std::optional<DayRange>& days);
 
-// The readable schedule report: a heading with the range and the number of records, then
-// one heading per day (its date in long form with the weekday) and beneath it that day's
-// records, each with its title, both search keys and its whole text.
-std::unique_ptr<QTextDocument> buildReport(const QVector<ScheduleEntry>& entries,
-                                           const QString& range);
+// The font the report's text is written in, at `pointSize`.
+QFont reportFont(qreal pointSize = 10, bool bold = false);
 
 // A4 upright; the report keeps margins of its own inside the page.
 QPageLayout reportPageLayout();
 
-// Lays the report out on the pages of `device` (a printer or a PDF file) and paints it, with
-// page numbers at the foot of each page. An entry is not split where it fits on one page; an
-// entry longer than a page goes on at the top of the next, below its date and title and
-// "（続き）".
-void paintReport(const QTextDocument& report, QPagedPaintDevice* device);
+// One paragraph of a part, laid out into lines, where it stands in the part.
+struct PartParagraph {
+    std::unique_ptr<QTextLayout> layout;
+    QPointF position;
+    QColor colour;
+};
 
-// Writes the report as an A4 PDF file. False when the file cannot be written.
-bool saveReportPdf(const QTextDocument& report, const QString& path);
+// One part of the report laid out alone, in points, as wide as the text of a page: the title,
+// or one record (with its day's heading above it when it is the day's first). The pages are
+// these parts one below the other.
+struct ReportPart {
+    std::vector<PartParagraph> paragraphs;
+    // The shaded cells of the labels and the frame around a record.
+    std::vector<QRectF> shaded;
+    std::optional<QRectF> frame;
+    // The rule under the title's range line.
+    std::optional<qreal> ruleAt;
+    // Its text, paragraph after paragraph.
+    QString text;
+    qreal height = 0;
+    // Where the part may break between two pages: the bottom of each of its lines, from its
+    // top, ascending. The title and the keys of a record do not break.
+    std::vector<qreal> breaks;
+    // The line that heads a page on which the part goes on ("2026年12月13日（日）　会議（続き）").
+    QString continued;
+};
+
+// Lays out the parts of the readable schedule report: a title with the range and the number
+// of records, then one heading per day (its date in long form with the weekday) and beneath
+// it that day's records, each with its title, both search keys and its whole text. One
+// instance serves one thread.
+class PartLayout {
+public:
+    PartLayout();
+    ReportPart title(qint64 count, const QString& range) const;
+    ReportPart entry(const ScheduleEntry& entry, bool withDayHeading) const;
+
+    // The text area of a page, in points.
+    static QSizeF textArea();
+    // The height of the continuation line that heads a page beginning inside a record.
+    static qreal continuedHeight();
+
+private:
+    // Lays `text` out `width` wide at (x, y) into `part`; its height. The bottom of each line
+    // goes to `lineBottoms` when given.
+    qreal addParagraph(ReportPart& part, const QString& text, const QFont& font,
+                       const QColor& colour, QPointF at, qreal width,
+                       std::vector<qreal>* lineBottoms = nullptr) const;
+    // A fixed-resolution image serves as the layout device, so the layout does not depend on
+    // the screen.
+    std::unique_ptr<QImage> layoutDevice_;
+};
+
+// Paints a page on `painter`, which paints on a whole A4 page of `device`: the parts from
+// `top` to `bottom` of the report, the first of them (`parts.front()`, whose top is
+// `firstTop`) headed by its continuation line when `continued`, and `pageNumber` ("3 / 120")
+// at the foot.
+struct PageContent {
+    qreal top = 0;
+    qreal bottom = 0;
+    qreal firstTop = 0;
+    bool continued = false;
+    std::vector<const ReportPart*> parts;
+};
+void paintPage(QPainter& painter, const QPaintDevice& device, const PageContent& page,
+               const QString& pageNumber);
 
 } // namespace report

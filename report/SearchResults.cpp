@@ -6,7 +6,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace report {
 
@@ -90,6 +92,10 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const {
         return shownText(entry, index.column());
     if (role == highlightRole)
         return marked(shownText(entry, index.column()), words_);
+    if (role == firstWordRole) {
+        const QList<TextSpan> spans = wordSpans(shownText(entry, index.column()), words_);
+        return spans.isEmpty() ? -1 : spans[0].start;
+    }
     return {};
 }
 
@@ -106,6 +112,23 @@ QVariant SearchResultsModel::headerData(int section, Qt::Orientation orientation
     }
 }
 
+qreal HighlightDelegate::wordShift(const QTextDocument& document, const QModelIndex& index,
+                                   int width) {
+    const int at = index.data(SearchResultsModel::firstWordRole).toInt();
+    if (at < 0)
+        return 0;
+    const QTextBlock block = document.firstBlock();
+    const QTextLine line = block.layout()->lineForTextPosition(at);
+    if (!line.isValid())
+        return 0;
+    const qreal wordLeft = line.cursorToX(at);
+    // Where the word's first characters fit, nothing moves; otherwise the word comes to a
+    // quarter of the cell's width.
+    if (wordLeft + QFontMetricsF(document.defaultFont()).height() * 3 <= width)
+        return 0;
+    return qMax<qreal>(0, wordLeft - width / 4.0);
+}
+
 void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     // The cell's background, selection and focus as usual, then the marked text over it.
@@ -117,12 +140,16 @@ void HighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QTextDocument document;
     document.setDefaultFont(option.font);
     document.setDocumentMargin(2);
-    document.setHtml(index.data(SearchResultsModel::highlightRole).toString());
+    // Blanks as they stand, so that places in the text are places in the document.
+    document.setHtml(QStringLiteral("<div style=\"white-space:pre\">") +
+                     index.data(SearchResultsModel::highlightRole).toString() +
+                     QStringLiteral("</div>"));
     painter->save();
     // Centred in the row's height, as the plain cells of a table are.
     const qreal top = (option.rect.height() - document.size().height()) / 2;
-    painter->translate(option.rect.left(), option.rect.top() + qMax<qreal>(0, top));
-    painter->setClipRect(QRectF(QPointF(0, -qMax<qreal>(0, top)), option.rect.size()));
+    const qreal shift = wordShift(document, index, option.rect.width());
+    painter->translate(option.rect.left() - shift, option.rect.top() + qMax<qreal>(0, top));
+    painter->setClipRect(QRectF(QPointF(shift, -qMax<qreal>(0, top)), option.rect.size()));
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, option.state & QStyle::State_Selected
                                                  ? option.palette.highlightedText().color()

@@ -14,6 +14,7 @@
 #include "store/Dates.h"
 #include "store/StoreError.h"
 #include "ui/AppIcon.h"
+#include "ui/HelpKey.h"
 #include "ui/JapaneseLanguage.h"
 
 #include <QApplication>
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::useJapanese(app);
     QApplication::setWindowIcon(ui::applicationIcon());
+    // F1 opens the help file that lies beside the program.
+    ui::HelpKey::install([] {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("MIRTE.HLP"));
+    });
     std::unique_ptr<report::ReportWindow> window;
     try {
         window = std::make_unique<report::ReportWindow>(databasePath(), password);

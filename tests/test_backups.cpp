@@ -406,10 +406,15 @@ void TestBackups::testBackupsTakeEveryNewPassword() {
         DB_NAME = app.databasePath();
         DB_PAS = current;
         MessageBoxScript boxes;
+        if (next.isEmpty())
+            boxes.expect(QStringLiteral("新しいパスワードが空です。\r\n"
+                                        "パスワードによる保護を解除しますか？"),
+                         QMessageBox::Question, QStringLiteral("選択表示"), QMessageBox::Yes);
         boxes.expect(QStringLiteral("パスワードが変更されました。"), QMessageBox::Information,
                      QStringLiteral("ミルテ手帳"));
         auto* window = ui::showWindow<DB_PASWARD_SET>();
-        for (int box = 0; box < 2; ++box) {
+        // The old password, the new one and the new one again.
+        for (int box = 0; box < 3; ++box) {
             window->MaskEdBox1[box]->setFocus();
             window->MaskEdBox1[box]->clear();
             fixtures::typeText(window->MaskEdBox1[box], box == 0 ? current : next);
@@ -571,8 +576,10 @@ void TestBackups::testSymbolicLinkAsDatabaseThroughAPasswordChange() {
     boxes.expect(QStringLiteral("パスワードが変更されました。"), QMessageBox::Information,
                  QStringLiteral("ミルテ手帳"));
     auto* window = ui::showWindow<DB_PASWARD_SET>();
-    window->MaskEdBox1[1]->setFocus();
-    fixtures::typeText(window->MaskEdBox1[1], QStringLiteral("secret"));
+    for (int box : {1, 2}) {
+        window->MaskEdBox1[box]->setFocus();
+        fixtures::typeText(window->MaskEdBox1[box], QStringLiteral("secret"));
+    }
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     QVERIFY(boxes.verifyAllShown());
     endRun();
@@ -782,8 +789,10 @@ void TestBackups::testPasswordChangeNamesWhatItCannotProtect() {
                  QMessageBox::Question, QStringLiteral("ミルテ手帳"),
                  deleteThem ? QMessageBox::Yes : QMessageBox::No);
     auto* window = ui::showWindow<DB_PASWARD_SET>();
-    window->MaskEdBox1[1]->setFocus();
-    fixtures::typeText(window->MaskEdBox1[1], QStringLiteral("secret"));
+    for (int box : {1, 2}) {
+        window->MaskEdBox1[box]->setFocus();
+        fixtures::typeText(window->MaskEdBox1[box], QStringLiteral("secret"));
+    }
     QTest::mouseClick(window->Command1, Qt::LeftButton);
     QVERIFY(boxes.verifyAllShown());
     endRun();

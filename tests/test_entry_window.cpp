@@ -202,11 +202,11 @@ private slots:
             << "2001年2月3日"
             << "DBCombo3"
             << "2001-02-03";
-        // Leaving by Tab writes nothing: the record keeps its date.
-        QTest::newRow("short date, Tab") << "1999/12/1" << int(Qt::Key_Tab) << "2026/03/01"
-                                         << "1999/12/1"
+        // Leaving by Tab takes the date as Enter does, and goes on to the next control.
+        QTest::newRow("short date, Tab") << "1999/12/1" << int(Qt::Key_Tab) << "1999/12/1"
+                                         << "1999年12月1日"
                                          << "Command3"
-                                         << "2026-03-01";
+                                         << "1999-12-01";
     }
     void testDateEntry() {
         QFETCH(QString, typed);
@@ -233,25 +233,26 @@ private slots:
         QCOMPARE(form.currentId(), ids[0]);
     }
 
-    void testDateThatIsNoDate_data() {
+    // A store that refuses the user's edits: each commit says so in the Part's words and keeps
+    // the edits where they were typed.
+    void testStoreRefusingAnEdit_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("message");
         QTest::newRow("entering the text box") << "Text2" << SAVE_MESSAGE;
         QTest::newRow("entering the date box") << "Text3" << DATE_BOX_MESSAGE;
         QTest::newRow("保存") << "保存" << SAVE_MESSAGE;
     }
-    void testDateThatIsNoDate() {
+    void testStoreRefusingAnEdit() {
         QFETCH(QString, action);
         QFETCH(QString, message);
         AppDirFixture app;
         DB_NAME = app.databasePath();
         const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
+        refuseKeyOnUpdate(DB_NAME, {});
         MessageBoxScript boxes;
         const EntryForm form = EntryForm::open();
-        form.enterDate(QStringLiteral("あした"));
-        // The mirror rule shows a text that is no date as it is.
-        QCOMPARE(form.Text3->text(), QStringLiteral("あした"));
-        form.typeInto(form.DBCombo4, QStringLiteral("人事"));
+        form.typeInto(form.DBCombo3, QStringLiteral("研修"));
+        form.typeInto(form.DBCombo4, REFUSED_KEY);
 
         boxes.expect(message, QMessageBox::Warning, APP_TITLE);
         if (action == QStringLiteral("Text2"))
@@ -264,13 +265,148 @@ private slots:
 
         // Nothing is stored; the edits stay where they were typed.
         const Stored record = stored(ids[0]);
-        QCOMPARE(record.date(), QVariant("2026-03-01"));
+        QCOMPARE(record.title(), QVariant("会議"));
         QCOMPARE(record.key1(), QVariant("営業"));
-        QCOMPARE(form.DBCombo4->currentText(), QStringLiteral("人事"));
-        QCOMPARE(form.Text1->text(), QStringLiteral("あした"));
+        QCOMPARE(form.DBCombo3->currentText(), QStringLiteral("研修"));
+        QCOMPARE(form.DBCombo4->currentText(), REFUSED_KEY);
         QCOMPARE(form.currentId(), ids[0]);
         if (action != QStringLiteral("保存"))
             QCOMPARE(form.focusName(), action);
+    }
+
+    // A typed text that is no date is refused the moment the user enters it or leaves the date
+    // box, once, in words that name it; the focus stays in the date box with the text
+    // selected, and the click that would have left the box does nothing.
+    void testDateThatIsNoDateIsRefusedAtOnce_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("leaving");
+        QTest::newRow("Enter") << "2026/2/30"
+                               << "Enter";
+        QTest::newRow("Tab") << "2026/2/30"
+                             << "Tab";
+        QTest::newRow("a click into the title") << "あした"
+                                                << "DBCombo3";
+        QTest::newRow("a click into the text") << "2026/13/1"
+                                               << "Text2";
+        QTest::newRow("保存") << "2026/2/30"
+                              << "保存";
+        QTest::newRow("次") << "R8.2.30"
+                            << "次";
+        QTest::newRow("追加") << "2026/2/30"
+                              << "追加";
+        QTest::newRow("a day picked in the calendar") << "2026/2/30"
+                                                      << "Calendar1";
+    }
+    void testDateThatIsNoDateIsRefusedAtOnce() {
+        QFETCH(QString, typed);
+        QFETCH(QString, leaving);
+        AppDirFixture app;
+        DB_NAME = app.databasePath();
+        const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
+        MessageBoxScript boxes;
+        const EntryForm form = EntryForm::open();
+        form.Check1->setChecked(true);
+        form.typeInto(form.Text3, typed);
+        // Entering the date box stored what there was to store.
+        const QVariantList before = stored(ids[0]).values;
+
+        boxes.expect(notADateMessage(typed), QMessageBox::Warning, APP_TITLE);
+        const auto leave = [&] {
+            if (leaving == QStringLiteral("Enter") || leaving == QStringLiteral("Tab"))
+                QTest::keyClick(form.Text3,
+                                leaving == QStringLiteral("Tab") ? Qt::Key_Tab : Qt::Key_Return);
+            else if (leaving == QStringLiteral("DBCombo3"))
+                form.clickInto(form.DBCombo3);
+            else if (leaving == QStringLiteral("Text2"))
+                form.clickInto(form.Text2);
+            else if (leaving == QStringLiteral("Calendar1"))
+                form.pickDay(QDate(2026, 5, 5));
+            else
+                form.click(leaving);
+        };
+        leave();
+        QVERIFY(boxes.verifyAllShown());
+
+        QCOMPARE(form.focusName(), QStringLiteral("Text3"));
+        QTRY_COMPARE(form.Text3->selectedText(), typed);
+        QCOMPARE(form.Text1->text(), QStringLiteral("2026/03/01"));
+        // Nothing was stored, moved, added or picked.
+        QCOMPARE(stored(ids[0]).values, before);
+        QCOMPARE(form.currentId(), ids[0]);
+        QCOMPARE(fixtures::storedIds(DB_NAME, {}), ids);
+
+        // The date mended, the box is left as any date is: the record takes it.
+        fixtures::typeText(form.Text3, QStringLiteral("2026/2/28"));
+        QTest::keyClick(form.Text3, Qt::Key_Tab);
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(form.Text3->text(), QStringLiteral("2026年2月28日"));
+        form.click(QStringLiteral("保存"));
+        QCOMPARE(stored(ids[0]).date(), QVariant("2026-02-28"));
+    }
+
+    // Told once, the user may leave the unmended text behind: the box goes back to the
+    // record's date, which is what is stored, and the command they clicked acts.
+    void testDateThatIsNoDateLeftAgainShowsTheRecordsDate() {
+        AppDirFixture app;
+        DB_NAME = app.databasePath();
+        const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
+        MessageBoxScript boxes;
+        const EntryForm form = EntryForm::open();
+        form.typeInto(form.Text3, QStringLiteral("あした"));
+        boxes.expect(notADateMessage(QStringLiteral("あした")), QMessageBox::Warning, APP_TITLE);
+        form.click(QStringLiteral("次"));
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(form.currentId(), ids[0]);
+        // The event loop runs between two clicks of the user.
+        QCoreApplication::processEvents();
+
+        form.click(QStringLiteral("次"));
+
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(form.currentId(), ids[1]);
+        QCOMPARE(form.Text3->text(), QStringLiteral("2026年3月2日"));
+        QCOMPARE(stored(ids[0]).date(), QVariant("2026-03-01"));
+    }
+
+    // However the date box is left after a date was typed, the record takes the date, as with
+    // Enter; the command clicked then acts on it.
+    void testDateLeftAnyWayIsTaken_data() {
+        QTest::addColumn<QString>("leaving");
+        QTest::newRow("a click into the title") << "DBCombo3";
+        QTest::newRow("a click into the text") << "Text2";
+        QTest::newRow("保存") << "保存";
+        QTest::newRow("次") << "次";
+        QTest::newRow("追加") << "追加";
+        QTest::newRow("the window closed") << "close";
+    }
+    void testDateLeftAnyWayIsTaken() {
+        QFETCH(QString, leaving);
+        AppDirFixture app;
+        DB_NAME = app.databasePath();
+        const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
+        MessageBoxScript boxes;
+        const EntryForm form = EntryForm::open();
+        form.typeInto(form.Text3, QStringLiteral("R8.12.31"));
+
+        if (leaving == QStringLiteral("DBCombo3") || leaving == QStringLiteral("Text2")) {
+            form.clickInto(leaving == QStringLiteral("Text2") ? static_cast<QWidget*>(form.Text2)
+                                                              : form.DBCombo3);
+            QCOMPARE(form.focusName(), leaving);
+            QCOMPARE(form.Text3->text(), QStringLiteral("2026年12月31日"));
+            form.click(QStringLiteral("保存"));
+        } else if (leaving == QStringLiteral("close")) {
+            form.window->close();
+            QCOMPARE(ui::loadedWindow<S_WRITE>(), nullptr);
+        } else {
+            form.click(leaving);
+        }
+
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(stored(ids[0]).date(), QVariant("2026-12-31"));
+        if (leaving == QStringLiteral("次"))
+            QCOMPARE(form.currentId(), ids[1]);
+        if (leaving == QStringLiteral("追加"))
+            QCOMPARE(fixtures::storedIds(DB_NAME, {}).size(), 4);
     }
 
     // Dates as a Japanese user types them: full-width, two-digit years, other separators and
@@ -342,16 +478,19 @@ private slots:
         const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
         MessageBoxScript boxes;
         const EntryForm form = EntryForm::open();
-        form.enterDate(typed);
         if (storedDate.isEmpty()) {
-            // Shown as typed, refused when stored, the record keeps its date.
-            QCOMPARE(form.Text3->text(), typed);
-            boxes.expect(SAVE_MESSAGE, QMessageBox::Warning, APP_TITLE);
-            form.clickInto(form.Text2);
+            // Refused at once, and left as typed for the user to mend; the record keeps its
+            // date.
+            boxes.expect(notADateMessage(typed), QMessageBox::Warning, APP_TITLE);
+            form.enterDate(typed);
             QVERIFY(boxes.verifyAllShown());
+            QCOMPARE(form.Text3->text(), typed);
+            QCOMPARE(form.Text1->text(), QStringLiteral("2026/03/01"));
+            form.click(QStringLiteral("保存"));
             QCOMPARE(stored(ids[0]).date(), QVariant("2026-03-01"));
             return;
         }
+        form.enterDate(typed);
         // Shown at once in long form, as every date is shown, and stored as that day.
         const QDate day = QDate::fromString(storedDate, Qt::ISODate);
         QCOMPARE(form.Text3->text(), store::dates::longText(day));
@@ -365,8 +504,9 @@ private slots:
         DB_NAME = app.databasePath();
         fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
         MessageBoxScript boxes;
+        refuseKeyOnUpdate(DB_NAME, {});
         const EntryForm form = EntryForm::open();
-        form.enterDate(QStringLiteral("あした"));
+        form.typeInto(form.DBCombo4, REFUSED_KEY);
         boxes.expect(SAVE_MESSAGE, QMessageBox::Warning, APP_TITLE);
         form.clickInto(form.Text2);
         QVERIFY(boxes.verifyAllShown());
@@ -517,20 +657,22 @@ private slots:
         QVERIFY(EntryForm::items(again.DBCombo4).contains(QStringLiteral("製造")));
     }
 
-    // A date the table cannot take would make the whole write fail; the other edits are kept.
+    // Closed with a typed text that is no date, the window says so, keeps the record's date and
+    // closes; the other edits are written all the same.
     void testClosingWithADateThatIsNoDateKeepsTheOtherEdits() {
         AppDirFixture app;
         DB_NAME = app.databasePath();
         const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
         MessageBoxScript boxes;
         const EntryForm form = EntryForm::open();
-        // Entering a text box would store the edits; the combo boxes store nothing.
-        form.enterDate(QStringLiteral("あした"));
         form.typeInto(form.DBCombo3, QStringLiteral("納品"));
         form.typeInto(form.DBCombo2, QStringLiteral("京都"));
+        form.typeInto(form.Text3, QStringLiteral("あした"));
+        boxes.expect(notADateMessage(QStringLiteral("あした")), QMessageBox::Warning, APP_TITLE);
 
-        form.click(QStringLiteral("終了"));
+        form.window->close();
 
+        QVERIFY(boxes.verifyAllShown());
         QCOMPARE(ui::loadedWindow<S_WRITE>(), nullptr);
         const Stored record = stored(ids[0]);
         QCOMPARE(record.title(), QVariant("納品"));

@@ -24,10 +24,6 @@ QString longDate(const QVariant& date) {
     return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
 }
 
-QString isoDate(const QVariant& date) {
-    return date.toDate().toString(Qt::ISODate);
-}
-
 } // namespace
 
 class TestEntryWindowCommands : public QObject {
@@ -60,43 +56,47 @@ private slots:
             form.click(QStringLiteral("次"));
         QCOMPARE(form.currentId(), ids[from]);
         form.typeInto(form.DBCombo4, QStringLiteral("総務"));
-        // A typed date that was not entered is not the record's.
+        // A date typed and not entered goes with the other edits when the button is clicked.
         form.typeInto(form.Text3, QStringLiteral("2000/1/1"));
 
         form.click(caption);
 
         QCOMPARE(form.currentId(), ids[to]);
-        QCOMPARE(form.Text3->text(), longDate(THREE_RECORDS[to].date));
+        QCOMPARE(form.Text3->text(), to == from ? QStringLiteral("2000年1月1日")
+                                                : longDate(THREE_RECORDS[to].date));
         QCOMPARE(form.DBCombo3->currentText(), THREE_RECORDS[to].title);
         // The move stored the edits of the record it left, and the lists offer them at once.
         QCOMPARE(stored(ids[from]).key1(), QVariant("総務"));
-        QCOMPARE(stored(ids[from]).date(), QVariant(isoDate(THREE_RECORDS[from].date)));
+        QCOMPARE(stored(ids[from]).date(), QVariant("2000-01-01"));
         QVERIFY(EntryForm::items(form.DBCombo4).contains(QStringLiteral("総務")));
     }
 
-    void testMoveWithADateThatIsNoDateStopsSilently_data() {
+    // A move that cannot store the edits of the record it leaves stays, without a word.
+    void testMoveThatCannotStoreStopsSilently_data() {
         QTest::addColumn<QString>("caption");
         for (const char* caption : {"先頭", "前", "次", "最後"})
             QTest::newRow(caption) << QString::fromUtf8(caption);
     }
-    void testMoveWithADateThatIsNoDateStopsSilently() {
+    void testMoveThatCannotStoreStopsSilently() {
         QFETCH(QString, caption);
         AppDirFixture app;
         DB_NAME = app.databasePath();
         const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
+        refuseKeyOnUpdate(DB_NAME, {});
         MessageBoxScript boxes;
         const EntryForm form = EntryForm::open();
         form.click(QStringLiteral("次"));
-        form.enterDate(QStringLiteral("あした"));
-        form.typeInto(form.DBCombo4, QStringLiteral("総務"));
+        form.typeInto(form.DBCombo3, QStringLiteral("総務"));
+        form.typeInto(form.DBCombo4, REFUSED_KEY);
 
         form.click(caption);
 
         QCOMPARE(form.currentId(), ids[1]);
+        QCOMPARE(stored(ids[1]).title(), QVariant("出張"));
         QCOMPARE(stored(ids[1]).key1(), QVariant());
-        QCOMPARE(stored(ids[1]).date(), QVariant("2026-03-02"));
-        QVERIFY(!EntryForm::items(form.DBCombo4).contains(QStringLiteral("総務")));
-        QCOMPARE(form.DBCombo4->currentText(), QStringLiteral("総務"));
+        QVERIFY(!EntryForm::items(form.DBCombo3).contains(QStringLiteral("総務")));
+        QCOMPARE(form.DBCombo3->currentText(), QStringLiteral("総務"));
+        QCOMPARE(form.DBCombo4->currentText(), REFUSED_KEY);
     }
 
     void testSaveOffersANewTitleAtOnce() {
@@ -210,13 +210,15 @@ private slots:
         QCOMPARE(form.currentId(), added);
     }
 
-    void testAddFailingOnADateThatIsNoDate() {
+    // The add stores the new record, then fails to store the edits of the record it leaves.
+    void testAddFailingToStoreThePreviousRecord() {
         AppDirFixture app;
         DB_NAME = app.databasePath();
         const QVector<qint64> ids = fixtures::insertRecords(DB_NAME, {}, THREE_RECORDS);
+        refuseKeyOnUpdate(DB_NAME, {});
         MessageBoxScript boxes;
         const EntryForm form = EntryForm::open();
-        form.enterDate(QStringLiteral("あした"));
+        form.typeInto(form.DBCombo4, REFUSED_KEY);
         boxes.expect(ADD_MESSAGE, QMessageBox::Warning, APP_TITLE);
 
         form.click(QStringLiteral("追加"));

@@ -195,8 +195,10 @@ private slots:
         QTest::mouseClick(main->Command5, Qt::LeftButton);
         auto* window = ui::loadedWindow<DB_PASWARD_SET>();
         QVERIFY(window && QTest::qWaitForWindowActive(window));
-        window->MaskEdBox1[1]->setFocus();
-        QTest::keyClicks(window->MaskEdBox1[1], QStringLiteral("new"));
+        for (int box : {1, 2}) {
+            window->MaskEdBox1[box]->setFocus();
+            QTest::keyClicks(window->MaskEdBox1[box], QStringLiteral("new"));
+        }
         QStringList boxTexts;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&boxTexts] {
@@ -233,7 +235,8 @@ private slots:
         QTextDocument document;
         document.setHtml(html);
         const QSet<QString> anchors = anchorsOf(document);
-        for (const char* topic : {"contents", "topic3", "topic17", "topic20", "topic24"})
+        for (const char* topic : {"contents", "topic3", "topic17", "topic20", "topic24", "topic30",
+                                  "search", "exports", "oldbook"})
             QVERIFY2(anchors.contains(QString::fromLatin1(topic)), topic);
         const QRegularExpression link(QStringLiteral("href=\"#([^\"]+)\""));
         for (const QRegularExpressionMatch& m : link.globalMatch(html))

@@ -292,22 +292,18 @@ void TestHostileInput::testMalformedDatesAreRefused() {
     DB_NAME = app.databasePath();
     const QVector<qint64> ids = fixtures::insertRecords(
         DB_NAME, {}, {{QDate(2026, 3, 1), "会議", "営業", "本社", "十時から"}});
-    const QVariantList before = stored(ids[0]).values;
     MessageBoxScript boxes;
     const EntryForm form = EntryForm::open();
-    form.enterDate(typed);
-    QCOMPARE(form.Text3->text(), typed);
     form.typeInto(form.DBCombo4, QStringLiteral("人事"));
-
-    boxes.expect(SAVE_MESSAGE, QMessageBox::Warning, APP_TITLE);
-    form.click(QStringLiteral("保存"));
-    QVERIFY(boxes.verifyAllShown());
-    QCOMPARE(stored(ids[0]).values, before);
-
-    // Entering the date box tries again and is refused the same way.
-    boxes.expect(DATE_BOX_MESSAGE, QMessageBox::Warning, APP_TITLE);
     form.clickInto(form.Text3);
+    const QVariantList before = stored(ids[0]).values;
+
+    // Refused as it is entered, shown as typed, never handed to the store.
+    boxes.expect(notADateMessage(typed), QMessageBox::Warning, APP_TITLE);
+    form.enterDate(typed);
     QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(form.Text3->text(), typed);
+    QCOMPARE(form.Text1->text(), QStringLiteral("2026/03/01"));
     QCOMPARE(stored(ids[0]).values, before);
 
     // A date the table takes, entered over it, goes through with the other edits.
@@ -421,8 +417,10 @@ void TestHostileInput::testPasswordsOfEveryShapeThroughTheWindows() {
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
     DB_PASWARD_SET* window = ui::showWindow<DB_PASWARD_SET>();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    fixtures::typeText(window->MaskEdBox1[1], password);
-    QCOMPARE(window->MaskEdBox1[1]->text(), password);
+    for (int box : {1, 2}) {
+        fixtures::typeText(window->MaskEdBox1[box], password);
+        QCOMPARE(window->MaskEdBox1[box]->text(), password);
+    }
     boxes.expect(QStringLiteral("パスワードが変更されました。"), QMessageBox::Information,
                  APP_TITLE);
     QTest::mouseClick(window->Command1, Qt::LeftButton);

@@ -26,9 +26,11 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QtTest>
+#include <csignal>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
@@ -140,6 +142,110 @@ public:
         qunsetenv("XDG_CACHE_HOME");
     }
 };
+
+// Runs a program and gives what it wrote on its standard output (its exit status aside: the
+// package queries report files no package holds with a failure, and say the rest).
+QString outputOf(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The package names of a dependency field: "libc6 (>= 2.34), a | b, c:any" gives libc6, a, b
+// and c.
+QStringList packageNames(const QString& field) {
+    QStringList names;
+    for (const QString& part : field.split(QRegularExpression(QStringLiteral("[,|]")))) {
+        const QString name = part.section(QLatin1Char('('), 0, 0).section(QLatin1Char(':'), 0, 0);
+        if (!name.trimmed().isEmpty())
+            names.append(name.trimmed());
+    }
+    return names;
+}
+
+// Every installed package that `roots` need, directly or through the packages they need in
+// turn, the roots included, and the essential packages, which every system has; a virtual
+// package stands for the packages that provide it.
+QSet<QString> dependencyClosure(const QStringList& roots) {
+    QHash<QString, QStringList> needs;
+    QHash<QString, QStringList> providers;
+    QStringList essential;
+    const QString installed = outputOf(
+        QStringLiteral("dpkg-query"),
+        {QStringLiteral("-W"),
+         QStringLiteral("-f=${Package}\t${Depends}, ${Pre-Depends}\t${Provides}\t${Essential}\n")});
+    for (const QString& line : installed.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        needs[fields.value(0)] = packageNames(fields.value(1));
+        for (const QString& provided : packageNames(fields.value(2)))
+            providers[provided].append(fields.value(0));
+        if (fields.value(3) == QStringLiteral("yes"))
+            essential.append(fields.value(0));
+    }
+    QSet<QString> closure;
+    QStringList pending = roots + essential;
+    while (!pending.isEmpty()) {
+        const QString name = pending.takeLast();
+        if (closure.contains(name))
+            continue;
+        closure.insert(name);
+        pending += needs.value(name);
+        pending += providers.value(name);
+    }
+    return closure;
+}
+
+// A file's path as the merged /usr has it: /lib/x.so and /usr/lib/x.so are one file.
+QString mergedPath(const QString& path) {
+    for (const char* top : {"/lib/", "/lib64/", "/bin/", "/sbin/"})
+        if (path.startsWith(QLatin1String(top)))
+            return QStringLiteral("/usr") + path;
+    return path;
+}
+
+// The package that holds each of `files`, by the merged path; files no package holds are left
+// out.
+QHash<QString, QString> owningPackages(const QStringList& files) {
+    QStringList queried;
+    for (const QString& file : files) {
+        queried.append(file);
+        if (file.startsWith(QLatin1String("/usr/")))
+            queried.append(file.mid(4));
+    }
+    QHash<QString, QString> owners;
+    const QString found = outputOf(QStringLiteral("dpkg-query"), QStringList{"-S"} + queried);
+    for (const QString& line : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": /"));
+        if (colon < 0 || line.startsWith(QLatin1String("diversion")))
+            continue;
+        owners.insert(mergedPath(line.mid(colon + 2)), packageNames(line.left(colon)).value(0));
+    }
+    return owners;
+}
+
+// The files a running process has loaded: its libraries, plugins and mapped data files.
+QStringList loadedFiles(qint64 pid) {
+    QSet<QString> files;
+    const QString maps = QString::fromUtf8(fixtures::procFile(pid, "maps"));
+    for (const QString& line : maps.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype path = line.indexOf(QStringLiteral(" /"));
+        if (path >= 0 && !line.endsWith(QLatin1String(" (deleted)")))
+            files.insert(mergedPath(line.mid(path + 1)));
+    }
+    return files.values();
+}
+
+// The shared libraries a program is linked with, as dpkg-shlibdeps finds them.
+QStringList linkedLibraries(const QString& program) {
+    QStringList libraries;
+    static const QRegularExpression path(QStringLiteral("(/\\S+) \\(0x"));
+    for (const QRegularExpressionMatch& match :
+         path.globalMatch(outputOf(QStringLiteral("ldd"), {program})))
+        libraries.append(mergedPath(match.captured(1)));
+    return libraries;
+}
 
 // The permission bits of a file or folder.
 int modeOf(const QString& path) {
@@ -264,6 +370,61 @@ private slots:
         QCOMPARE(listing(prefix_), installed);
         if (!prefixWritable)
             QCOMPARE(installed, installedListing_);
+    }
+
+    // What the running program loads comes from the packages the Debian package depends on
+    // (those it names, and those dpkg-shlibdeps finds for the libraries it is linked with),
+    // directly or through their own dependencies: Qt's plugins and Qt's Japanese translation
+    // among them. Fonts may come from the packages it recommends.
+    void testPackageDependsOnWhatTheProgramLoads() {
+        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-query")).isEmpty())
+            QSKIP("dpkg-query is missing: packages are not known here");
+        FreshHome home;
+        const QString program = programFolder() + QStringLiteral("/mirte");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // On a display server where one can be had, as a user's desktop would start it.
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        if (xvfb.isEmpty())
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        else
+            environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        QProcess starter;
+        starter.setProcessEnvironment(environment);
+        fixtures::ProgramReaper reaper(program);
+        if (xvfb.isEmpty())
+            starter.start(prefix_ + QStringLiteral("/bin/mirte"), {});
+        else
+            starter.start(xvfb, {QStringLiteral("-a"), prefix_ + QStringLiteral("/bin/mirte")});
+        QVERIFY(starter.waitForStarted());
+        const QString data = home.dir() + QStringLiteral("/.local/share/mirte");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(data + QStringLiteral("/Back Up/KDATA.mdb")),
+                                 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixtures::processesRunning(program).size(), 1, 10000);
+        const qint64 pid = fixtures::processesRunning(program).first();
+        // The main window is shown, in its Japanese type.
+        QTest::qWait(2000);
+        const QStringList loaded = loadedFiles(pid);
+        ::kill(pid, SIGTERM);
+        starter.waitForFinished(10000);
+
+        QStringList declared = QStringLiteral(RUNTIME_DEPENDS).split(QLatin1Char(','));
+        for (const QString& own : {QStringLiteral("mirte"), QStringLiteral("RUVEVADE.exe")})
+            declared +=
+                owningPackages(linkedLibraries(programFolder() + QLatin1Char('/') + own)).values();
+        const QSet<QString> needed = dependencyClosure(declared);
+        const QSet<QString> recommended =
+            dependencyClosure(QStringLiteral(RUNTIME_RECOMMENDS).split(QLatin1Char(',')));
+        const QHash<QString, QString> owners = owningPackages(loaded);
+        QVERIFY2(owners.values().contains(QStringLiteral("qt6-translations-l10n")),
+                 "the program did not load Qt's Japanese translation");
+        QStringList missing;
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+            const bool font = it.key().startsWith(QLatin1String("/usr/share/fonts/"));
+            if (!needed.contains(it.value()) && !(font && recommended.contains(it.value())))
+                missing.append(it.value() + QStringLiteral(" (") + it.key() + QLatin1Char(')'));
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not depended on: ") +
+                                               missing.join(QStringLiteral(", "))));
     }
 
     // Only the first start creates a book. A later start uses the book it finds; a book gone

@@ -6,7 +6,9 @@
 
 #include "ui/ActivationTracker.h"
 #include "ui/CaptionFit.h"
+#include "ui/Dialogs.h"
 #include "ui/JapaneseLanguage.h"
+#include "windows/browse/DisplaySettingsFile.h"
 #include "windows/browse/KAKUDAI_SET.h"
 #include "windows/browse/KAKU_GREP.h"
 #include "windows/browse/S_PRN.h"
@@ -18,12 +20,39 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QDirIterator>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<QWidget*()>)
+
+namespace {
+
+// How wide a text comes out when painted in `font`: the painter may round each letter's
+// advance where the font's measures do not.
+qreal paintedWidth(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    QImage image(qCeil(metrics.horizontalAdvance(text) * 2) + 64, qCeil(metrics.height()) + 8,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(0, metrics.ascent() + 4), text);
+    painter.end();
+    int right = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = right; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                right = x + 1;
+    return right;
+}
+
+} // namespace
 
 using namespace entry_test;
 
@@ -99,6 +128,42 @@ private slots:
         settings->close();
     }
 
+    // The font dialog opens on the face and size the preview shows, also when the
+    // settings name a face that is not installed, and its sample is Japanese.
+    void testFontDialogOpensOnTheShownFont_data() {
+        QTest::addColumn<QString>("fontName");
+        QTest::newRow("an installed face") << "Noto Serif CJK JP";
+        QTest::newRow("a face not installed") << "ＭＳ 明朝";
+    }
+    void testFontDialogOpensOnTheShownFont() {
+        QFETCH(QString, fontName);
+        AppDirFixture app;
+        KAKUDAI_PATH = app.path(QStringLiteral("KAKUDAI.DAT"));
+        display::DisplaySettings settings;
+        settings.fontName = fontName;
+        settings.fontSize = 14 * display::FONT_SIZE_UNIT;
+        QVERIFY(display::writeDisplaySettings(KAKUDAI_PATH, settings));
+        auto* window = ui::showWindowNormal<KAKUDAI_SET>();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QString shownFamily = QFontInfo(window->Text1->font()).family();
+        QFont offered;
+        QString sample;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            offered = dialog->currentFont();
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                if (edit->objectName() == QStringLiteral("qt_fontDialog_sampleEdit"))
+                    sample = edit->text();
+            dialog->reject();
+        });
+        QTest::mouseClick(window->Command5, Qt::LeftButton);
+        QCOMPARE(offered.family(), shownFamily);
+        QCOMPARE(offered.pointSize(), 14);
+        QCOMPARE(sample, ui::FONT_SAMPLE_TEXT);
+        window->close();
+    }
+
     void testEveryCaptionFitsWithAMargin_data() {
         QTest::addColumn<std::function<QWidget*()>>("open");
         const auto window = []<class W>(W*) {
@@ -133,12 +198,16 @@ private slots:
             // The part of the control inside its window.
             const QRect shown =
                 QRect(control->pos(), control->size()) & control->parentWidget()->rect();
-            const qreal needed = QFontMetricsF(control->font()).horizontalAdvance(caption) +
+            const qreal needed = qMax(QFontMetricsF(control->font()).horizontalAdvance(caption),
+                                      paintedWidth(control->font(), caption)) +
                                  2 * (ui::CAPTION_MARGIN + frame);
             QVERIFY2(needed <= shown.width() + 0.5,
                      qPrintable(caption +
                                 QStringLiteral(" needs %1 of %2").arg(needed).arg(shown.width())));
         };
+        // The title bar shows the whole title.
+        QVERIFY2(window->frameGeometry().width() >= ui::titleWidth(window),
+                 qPrintable(window->windowTitle()));
         for (QPushButton* button : window->findChildren<QPushButton*>())
             check(button, button->text(), 1);
         for (QLabel* label : window->findChildren<QLabel*>())

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
 #include <sqlite3.h>
 
 using Database = AppDirFixture::Database;
@@ -37,6 +38,9 @@ namespace {
 
 const QString changedText = QStringLiteral("パスワードが変更されました。");
 const QString notChangedText = QStringLiteral("パスワードが変更できませんでした。");
+const QString mismatchText = QStringLiteral("新しいパスワードが一致しません。");
+const QString removeQuestion =
+    QStringLiteral("新しいパスワードが空です。\r\nパスワードによる保護を解除しますか？");
 
 // Records whose every text must vanish from the file once it is encrypted.
 const QVector<fixtures::Record> diaryRecords{
@@ -213,11 +217,14 @@ void typeInto(QLineEdit* box, const QString& text) {
     fixtures::typeText(box, text);
 }
 
-// Types both passwords and runs the change, with the 変更 button or with Enter in both boxes.
+// Types the old password, the new one and the new one again (`confirmation`, the new one when
+// not given) and runs the change, with the 変更 button or with Enter in each box in turn. An
+// empty new password takes no second typing: Enter in its box runs the change.
 void changeIn(DB_PASWARD_SET* window, const QString& oldPassword, const QString& newPassword,
-              bool withEnter) {
+              bool withEnter, const std::optional<QString>& confirmation = std::nullopt) {
     typeInto(window->MaskEdBox1[0], oldPassword);
     typeInto(window->MaskEdBox1[1], newPassword);
+    typeInto(window->MaskEdBox1[2], confirmation.value_or(newPassword));
     if (!withEnter) {
         QTest::mouseClick(window->Command1, Qt::LeftButton);
         return;
@@ -225,7 +232,13 @@ void changeIn(DB_PASWARD_SET* window, const QString& oldPassword, const QString&
     window->MaskEdBox1[0]->setFocus();
     QTest::keyClick(window->MaskEdBox1[0], Qt::Key_Return);
     QVERIFY(window->MaskEdBox1[1]->hasFocus());
-    QTest::keyClick(window->MaskEdBox1[1], Qt::Key_Enter, Qt::ShiftModifier);
+    if (newPassword.isEmpty()) {
+        QTest::keyClick(window->MaskEdBox1[1], Qt::Key_Enter, Qt::ShiftModifier);
+        return;
+    }
+    QTest::keyClick(window->MaskEdBox1[1], Qt::Key_Return);
+    QVERIFY(window->MaskEdBox1[2]->hasFocus());
+    QTest::keyClick(window->MaskEdBox1[2], Qt::Key_Enter, Qt::ShiftModifier);
 }
 
 } // namespace
@@ -243,6 +256,8 @@ private slots:
     void testChange();
     void testRefusedChangeLeavesEverythingAsItWas_data();
     void testRefusedChangeLeavesEverythingAsItWas();
+    void testUnconfirmedNewPasswordChangesNothing_data();
+    void testUnconfirmedNewPasswordChangesNothing();
     void testSecondChangeNeedsTheFirstOnesPassword();
     void testWindowHoldsTheFileForItselfAlone();
     void testWindowCannotHoldAFileInUse();
@@ -267,7 +282,8 @@ void TestPasswordChange::testLayout() {
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(window->centralWidget()->size(), ui::twipsSize(3468, 1308));
+    // One row below the two boxes holds the new password typed again.
+    QCOMPARE(window->centralWidget()->size(), ui::twipsSize(3468, 1668));
     // The border can be dragged: the window is not held at its first size.
     QVERIFY(window->minimumSize() != window->maximumSize());
 
@@ -280,17 +296,21 @@ void TestPasswordChange::testLayout() {
         {window->Command2, ui::twipsRect(2520, 120, 732, 252)},
         {window->Command1, ui::twipsRect(2520, 480, 732, 252)},
         {window->Command3, ui::twipsRect(2520, 840, 732, 252)},
+        {window->Label4, ui::twipsRect(60, 1200, 420, 252)},
+        {window->MaskEdBox1[2], ui::twipsRect(480, 1200, 1812, 252)},
     };
     for (const auto& [control, place] : places)
         QCOMPARE(control->geometry(), place);
     QCOMPARE(window->Label1->text(), QStringLiteral("パスワード入力"));
     QCOMPARE(window->Label2->text(), QStringLiteral("旧"));
     QCOMPARE(window->Label3->text(), QStringLiteral("新"));
+    QCOMPARE(window->Label4->text(), QStringLiteral("確認"));
     QCOMPARE(window->Command2->text(), QStringLiteral("ヘルプ"));
     QCOMPARE(window->Command1->text(), QStringLiteral("変更"));
     QCOMPARE(window->Command3->text(), QStringLiteral("終了"));
     QCOMPARE(window->MaskEdBox1[0]->toolTip(), QStringLiteral("旧パスワード"));
     QCOMPARE(window->MaskEdBox1[1]->toolTip(), QStringLiteral("新パスワード"));
+    QCOMPARE(window->MaskEdBox1[2]->toolTip(), QStringLiteral("新パスワード（確認）"));
     for (QLineEdit* box : window->MaskEdBox1) {
         QCOMPARE(box->font().pointSize(), 12);
         QVERIFY(box->text().isEmpty());
@@ -298,18 +318,21 @@ void TestPasswordChange::testLayout() {
 
     // The old-password box has the focus; Tab goes through the boxes, then ヘルプ, 変更, 終了.
     QVERIFY(window->MaskEdBox1[0]->hasFocus());
-    const QList<QWidget*> tabOrder{window->MaskEdBox1[1], window->Command2, window->Command1,
-                                   window->Command3, window->MaskEdBox1[0]};
+    const QList<QWidget*> tabOrder{window->MaskEdBox1[1], window->MaskEdBox1[2],
+                                   window->Command2,      window->Command1,
+                                   window->Command3,      window->MaskEdBox1[0]};
     for (QWidget* next : tabOrder) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
 
-    // What is typed shows as one "*" a character, in both boxes.
+    // What is typed shows as one "*" a character, in every box.
     fixtures::typeText(window->MaskEdBox1[0], QStringLiteral("秘密;'\""));
     fixtures::typeText(window->MaskEdBox1[1], QStringLiteral("abc"));
+    fixtures::typeText(window->MaskEdBox1[2], QStringLiteral("abcd"));
     QCOMPARE(window->MaskEdBox1[0]->displayText(), QStringLiteral("*****"));
     QCOMPARE(window->MaskEdBox1[1]->displayText(), QStringLiteral("***"));
+    QCOMPARE(window->MaskEdBox1[2]->displayText(), QStringLiteral("****"));
 }
 
 void TestPasswordChange::testPlacedOnTopOfTheMainWindow() {
@@ -341,6 +364,7 @@ void TestPasswordChange::testChange_data() {
     QTest::newRow("some to other with Enter")
         << QStringLiteral("old") << QStringLiteral("new") << true;
     QTest::newRow("some to none") << QStringLiteral("秘密") << QString() << false;
+    QTest::newRow("some to none with Enter") << QStringLiteral("秘密") << QString() << true;
     QTest::newRow("none to none") << QString() << QString() << false;
     QTest::newRow("some to the same") << QStringLiteral("same") << QStringLiteral("same") << true;
 }
@@ -354,6 +378,10 @@ void TestPasswordChange::testChange() {
     const QVector<QVariantList> before = storedRecords(app.databasePath(), from);
     startedWith(app);
     MessageBoxScript boxes;
+    // Taking a password away is asked first; はい goes on.
+    if (to.isEmpty() && !from.isEmpty())
+        boxes.expect(removeQuestion, QMessageBox::Question, QStringLiteral("選択表示"),
+                     QMessageBox::Yes);
     boxes.expect(changedText, QMessageBox::Information, QStringLiteral("ミルテ手帳"));
     HelpKeyWatcher help;
     DB_PASWARD_SET* window = openWindow();
@@ -422,6 +450,55 @@ void TestPasswordChange::testRefusedChangeLeavesEverythingAsItWas() {
     QCOMPARE(window->MaskEdBox1[1]->text(), QStringLiteral("new"));
     QTest::mouseClick(window->Command3, Qt::LeftButton);
     QCOMPARE(fileBytes(app.databasePath()), before);
+    QVERIFY(help.topics.isEmpty());
+}
+
+// The new password is masked: a slip in typing it would lock the book for good, so it is
+// typed twice, and a second typing that differs changes nothing. An empty new password takes
+// the protection away: that is asked once, and いいえ keeps it.
+void TestPasswordChange::testUnconfirmedNewPasswordChangesNothing_data() {
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<bool>("withEnter");
+    QTest::newRow("a slip") << QStringLiteral("secret") << QStringLiteral("secreT") << false;
+    QTest::newRow("a slip, with Enter")
+        << QStringLiteral("secret") << QStringLiteral("secre") << true;
+    QTest::newRow("not typed again") << QStringLiteral("secret") << QString() << false;
+    QTest::newRow("no password, answered いいえ") << QString() << QString() << false;
+    QTest::newRow("no password, answered いいえ, with Enter") << QString() << QString() << true;
+}
+
+void TestPasswordChange::testUnconfirmedNewPasswordChangesNothing() {
+    QFETCH(QString, newPassword);
+    QFETCH(QString, confirmation);
+    QFETCH(bool, withEnter);
+    AppDirFixture app(Database::Encrypted, QStringLiteral("old"));
+    fixtures::insertRecords(app.databasePath(), QStringLiteral("old"), diaryRecords);
+    const QByteArray before = fileBytes(app.databasePath());
+    startedWith(app);
+    MessageBoxScript boxes;
+    if (newPassword.isEmpty())
+        boxes.expect(removeQuestion, QMessageBox::Question, QStringLiteral("選択表示"),
+                     QMessageBox::No);
+    else
+        boxes.expect(mismatchText, QMessageBox::Warning, QStringLiteral("エラー"));
+    HelpKeyWatcher help;
+    DB_PASWARD_SET* window = openWindow();
+
+    changeIn(window, QStringLiteral("old"), newPassword, withEnter, confirmation);
+
+    QVERIFY(boxes.verifyAllShown());
+    QCOMPARE(DB_PAS, QStringLiteral("old"));
+    QVERIFY(!app.passwordFlag().isValid());
+    if (!newPassword.isEmpty()) {
+        // The second typing is ready to be typed over.
+        QVERIFY(window->MaskEdBox1[2]->hasFocus());
+        QCOMPARE(window->MaskEdBox1[2]->selectedText(), confirmation);
+        QCOMPARE(window->MaskEdBox1[1]->text(), newPassword);
+    }
+    QTest::mouseClick(window->Command3, Qt::LeftButton);
+    QCOMPARE(fileBytes(app.databasePath()), before);
+    QVERIFY(opensWith(app.databasePath(), QStringLiteral("old")));
     QVERIFY(help.topics.isEmpty());
 }
 
@@ -637,6 +714,8 @@ void TestPasswordChange::testPasswordAcrossRestarts() {
     boxes.expect(changedText, QMessageBox::Information, QStringLiteral("ミルテ手帳"));
     boxes.expect(QStringLiteral("パスワードが違います。"), QMessageBox::Warning,
                  QStringLiteral("エラー"));
+    boxes.expect(removeQuestion, QMessageBox::Question, QStringLiteral("選択表示"),
+                 QMessageBox::Yes);
     boxes.expect(changedText, QMessageBox::Information, QStringLiteral("ミルテ手帳"));
 
     // Without a password the program starts without asking; the user gives the file one.

@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "common/Globals.h"
 #include "store/Database.h"
+#include "ui/CaptionFit.h"
 #include "ui/Twips.h"
 #include "windows/main/S_MAIN.h"
 #include "windows/password/DB_PASWARD.h"
@@ -66,15 +67,21 @@ void TestPasswordPrompt::testLayout() {
     for (Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
                                 Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
         QVERIFY(!(flags & hint));
-    QCOMPARE(prompt->size(), ui::twipsSize(2532, 1092));
+    // Its height as designed; wide enough for the title bar to show the whole title, with the
+    // controls in the middle of the room the title needs.
+    const QSize designed = ui::twipsSize(2532, 1092);
+    QCOMPARE(prompt->height(), designed.height());
+    QCOMPARE(prompt->width(), qMax(designed.width(), ui::titleWidth(prompt)));
+    const int shift = (prompt->width() - designed.width()) / 2;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(prompt->frameGeometry().center().x() - screen.center().x()) <= 1);
     QVERIFY(qAbs(prompt->frameGeometry().center().y() - screen.center().y()) <= 1);
 
-    QCOMPARE(prompt->Label1->geometry(), ui::twipsRect(600, 120, 1332, 252));
-    QCOMPARE(prompt->Text1->geometry(), ui::twipsRect(120, 360, 2292, 264));
-    QCOMPARE(prompt->Command1->geometry(), ui::twipsRect(120, 720, 1092, 252));
-    QCOMPARE(prompt->Command2->geometry(), ui::twipsRect(1320, 720, 1092, 252));
+    QCOMPARE(prompt->Label1->geometry(), ui::twipsRect(600, 120, 1332, 252).translated(shift, 0));
+    QCOMPARE(prompt->Text1->geometry(), ui::twipsRect(120, 360, 2292, 264).translated(shift, 0));
+    QCOMPARE(prompt->Command1->geometry(), ui::twipsRect(120, 720, 1092, 252).translated(shift, 0));
+    QCOMPARE(prompt->Command2->geometry(),
+             ui::twipsRect(1320, 720, 1092, 252).translated(shift, 0));
     QCOMPARE(prompt->Label1->text(), QStringLiteral("パスワード入力"));
     QCOMPARE(prompt->Label1->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     QCOMPARE(prompt->Command1->text(), QStringLiteral("ＯＫ"));

@@ -5,6 +5,7 @@
 #include "AppDirFixture.h"
 #include "BackgroundWork.h"
 #include "ExportDialog.h"
+#include "ModalWindows.h"
 #include "ReportWindow.h"
 #include "SearchResults.h"
 #include "StoreFixtures.h"
@@ -29,28 +30,6 @@ namespace {
 
 const QString password = QStringLiteral("窓の鍵");
 
-// Handles the next modal window of type W as soon as it opens, from inside its event loop.
-template <typename W> void whenModalOpens(std::function<void(W*)> handle) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
-        if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            handle(window);
-        }
-    });
-    timer->start();
-}
-
-// Types `path` into the save dialog's file name field and presses Enter.
-void saveAs(QFileDialog* dialog, const QString& path) {
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    name->setText(path);
-    QTest::keyClick(name, Qt::Key_Return);
-}
-
 // Chooses 書き出し → CSV形式..., lets `fillIn` fill in the save dialog, and returns the message
 // the export ends with (empty when none came).
 QString exportCsv(report::ReportWindow& window, const std::function<void(QFileDialog*)>& fillIn) {
@@ -70,6 +49,17 @@ void search(report::ReportWindow& window, const QString& words) {
     fixtures::typeText(window.searchBox(), words);
     QTest::keyClick(window.searchBox(), Qt::Key_Return);
     QTRY_VERIFY(!window.work()->busy());
+}
+
+// The text of every page the report window shows, once all are cut.
+QString reportText(const report::ReportWindow& window) {
+    report::PagedReport* paged = window.report();
+    while (!paged->complete())
+        paged->waitForPages(paged->pagesKnown() + 1, 1000);
+    QStringList pages;
+    for (qint64 page = 0; page < paged->pagesKnown(); ++page)
+        pages.append(paged->pageText(page));
+    return pages.join(QLatin1Char('\n'));
 }
 
 QStringList listedTitles(const report::ReportWindow& window) {
@@ -118,7 +108,7 @@ private slots:
         QVERIFY(html.contains(QStringLiteral(">保険</span>証")));
 
         // The preview shows the records found, and only those.
-        const QString report = window.report()->toPlainText();
+        const QString report = reportText(window);
         QVERIFY(report.contains(QStringLiteral("検索：駅前　保険")));
         QVERIFY(report.contains(QStringLiteral("いつか")));
         QVERIFY(!report.contains(QStringLiteral("車検")));
@@ -129,7 +119,7 @@ private slots:
         QCOMPARE(listedTitles(window), QStringList({"車検"}));
         search(window, QString());
         QVERIFY(window.resultsList()->isHidden());
-        QVERIFY(window.report()->toPlainText().contains(QStringLiteral("買い物")));
+        QVERIFY(reportText(window).contains(QStringLiteral("買い物")));
     }
 
     void testChoosingARowShowsThatRecord() {
@@ -140,14 +130,50 @@ private slots:
         QTableView* list = window.resultsList();
         const QRect row = list->visualRect(list->model()->index(1, 1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-        QString report = window.report()->toPlainText();
+        QString report = reportText(window);
         QVERIFY(report.contains(QStringLiteral("車検")));
         QVERIFY(!report.contains(QStringLiteral("歯医者")));
         // Without a chosen row the preview shows everything found again.
         list->clearSelection();
-        report = window.report()->toPlainText();
+        report = reportText(window);
         QVERIFY(report.contains(QStringLiteral("歯医者")) &&
                 report.contains(QStringLiteral("車検")));
+    }
+
+    // A long title and a word deep in the text: the context column of a narrow list still shows
+    // the word, marked, where the user can see it.
+    void testWordInContextIsInView() {
+        const QString path = dir_.filePath(QStringLiteral("context.mdb"));
+        fixtures::createDatabase(path, password);
+        fixtures::insertRecords(
+            path, password,
+            {{QDate(2026, 4, 1), QStringLiteral("取引先との打ち合わせと見積もりの確認と議事録"), "",
+              "",
+              QStringLiteral("午前は資料の準備をして、昼から先方へ移動、会議室で").repeated(2) +
+                  QStringLiteral("見積書を渡す。")}});
+        report::ReportWindow window(path, password);
+        window.resize(640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        search(window, QStringLiteral("見積書"));
+        QTableView* list = window.resultsList();
+        const QModelIndex context =
+            list->model()->index(0, report::SearchResultsModel::ContextColumn);
+        QVERIFY(context.data().toString().contains(QStringLiteral("見積書")));
+        QTRY_VERIFY(list->viewport()->width() > 0);
+        const QRect cell = list->visualRect(context).intersected(list->viewport()->rect());
+        QVERIFY(cell.width() > 40);
+        const QImage shown = list->viewport()->grab().toImage();
+        int marked = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                marked +=
+                    shown.pixelColor(x * shown.devicePixelRatio(), y * shown.devicePixelRatio()) ==
+                    QColor(0xff, 0xe0, 0x66);
+        QVERIFY2(
+            marked > 20,
+            qPrintable(
+                QStringLiteral("%1 marked pixels in %2 px wide").arg(marked).arg(cell.width())));
     }
 
     void testSearchCanBeStopped() {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <map>
+#include <mutex>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -21,6 +22,12 @@ struct FileUse {
     int handles = 0;
     bool exclusive = false;
 };
+
+// The report program opens files on threads of its own as well.
+std::mutex& fileUsesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::map<QString, FileUse>& fileUses() {
     static std::map<QString, FileUse> uses;
@@ -147,13 +154,17 @@ void Database::connect() {
     canonicalPath_ = info.canonicalFilePath();
     if (mode_.exclusive && idleHandle() && idleHandle()->canonicalPath_ == canonicalPath_)
         idleHandle().reset();
-    FileUse& use = fileUses()[canonicalPath_];
-    if (use.exclusive)
-        throw StoreError(QStringLiteral("パスワード設定画面がスケジュール帳を使っています。"
-                                        "パスワード設定画面を閉じてから開き直してください。"),
-                         StoreError::Cause::FileInUse);
-    if (mode_.exclusive && use.handles > 0)
-        throw StoreError(QStringLiteral("データベースは他の画面が使用中のため排他で開けません"));
+    {
+        std::lock_guard lock(fileUsesMutex());
+        const FileUse& use = fileUses()[canonicalPath_];
+        if (use.exclusive)
+            throw StoreError(QStringLiteral("パスワード設定画面がスケジュール帳を使っています。"
+                                            "パスワード設定画面を閉じてから開き直してください。"),
+                             StoreError::Cause::FileInUse);
+        if (mode_.exclusive && use.handles > 0)
+            throw StoreError(
+                QStringLiteral("データベースは他の画面が使用中のため排他で開けません"));
+    }
 
     const int code = password_.isEmpty() ? connectWithKey(nullptr, 0) : connectEncrypted();
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
@@ -181,6 +192,8 @@ void Database::connect() {
         throw;
     }
     identity_ = files::identity(path_);
+    std::lock_guard lock(fileUsesMutex());
+    FileUse& use = fileUses()[canonicalPath_];
     ++use.handles;
     use.exclusive = mode_.exclusive;
 }
@@ -243,6 +256,7 @@ void Database::disconnect() {
         return;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    std::lock_guard lock(fileUsesMutex());
     auto it = fileUses().find(canonicalPath_);
     if (it != fileUses().end()) {
         if (mode_.exclusive)

@@ -3,9 +3,11 @@
 #include "ui/BoundWidgets.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QtMath>
 
 namespace ui {
 
@@ -80,6 +82,9 @@ void fitCaption(QWidget* control, const QString& caption) {
     control->setFont(font);
 }
 
+// The smallest size of a title bar's type.
+constexpr qreal SMALLEST_TITLE_POINT_SIZE = 11;
+
 } // namespace
 
 void fitCaptions(QWidget* window) {
@@ -88,6 +93,27 @@ void fitCaptions(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>())
         if (!dynamic_cast<BoundLabel*>(label) && !label->wordWrap())
             fitCaption(label, label->text());
+}
+
+int titleWidth(const QWidget* window) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    if (QFontInfo(font).pointSizeF() < SMALLEST_TITLE_POINT_SIZE)
+        font.setPointSizeF(SMALLEST_TITLE_POINT_SIZE);
+    return qCeil(QFontMetricsF(font).horizontalAdvance(window->windowTitle())) + TITLE_BAR_ROOM;
+}
+
+int fitTitle(QWidget* window) {
+    const int frame = window->frameGeometry().width() - window->width();
+    const int width = titleWidth(window) - frame;
+    const int wider = width - window->width();
+    if (wider <= 0)
+        return 0;
+    if (window->minimumWidth() == window->maximumWidth())
+        window->setFixedWidth(width);
+    else
+        window->resize(width, window->height());
+    return wider;
 }
 
 } // namespace ui

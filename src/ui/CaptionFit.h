@@ -13,4 +13,16 @@ constexpr int CAPTION_MARGIN = 2;
 // to data are left alone, as they show the records' values.
 void fitCaptions(QWidget* window);
 
+// The room a title bar takes beside its window's title, in pixels: the icon and the buttons at
+// its sides, and the space between them and the title.
+constexpr int TITLE_BAR_ROOM = 96;
+
+// The least outer width of `window` at which its title bar shows the whole title, set in the
+// type desktop title bars use: the system's title type, bold, at least 11 point.
+int titleWidth(const QWidget* window);
+
+// Widens `window` to titleWidth when it is narrower, so that its title is not cut short; its
+// controls keep their places. Returns how many pixels wider it became.
+int fitTitle(QWidget* window);
+
 } // namespace ui

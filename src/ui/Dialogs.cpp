@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <utility>
 
 namespace ui {
@@ -38,6 +39,9 @@ std::optional<QFont> showFontDialog(const QFont& initial, QWidget* parent) {
         group->setSizePolicy(policy);
         group->hide();
     }
+    // The sample shows the kana and kanji the view shows, not Latin letters alone.
+    if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit")))
+        sample->setText(FONT_SAMPLE_TEXT);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.selectedFont();

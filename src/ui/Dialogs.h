@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 #include <functional>
 #include <optional>
 
@@ -14,6 +15,9 @@ namespace ui {
 
 // Shows the colour dialog starting from the given colour.
 std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent);
+// The sample text of the font dialog.
+inline const QString FONT_SAMPLE_TEXT = QStringLiteral("あア亜　AaBbYyZz");
+
 // Shows the font dialog starting from the given font: name, size, bold and italic only (no
 // underline, strikeout or colour choices).
 std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent);

@@ -30,9 +30,12 @@ bool HelpKey::eventFilter(QObject* watched, QEvent* event) {
         return false;
     if (key->isAutoRepeat())
         return true;
-    const auto* window =
-        qobject_cast<const ProgramWindow*>(static_cast<QWidget*>(watched)->window());
-    HelpViewer::showTopic(helpFile_(), window ? window->HelpContextID : 0);
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    const auto* programWindow = qobject_cast<const ProgramWindow*>(window);
+    // A window of the report program names its topic in a property of the same name.
+    const int topic =
+        programWindow ? programWindow->HelpContextID : window->property("HelpContextID").toInt();
+    HelpViewer::showTopic(helpFile_(), topic);
     return true;
 }
 

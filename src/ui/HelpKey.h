@@ -9,7 +9,8 @@ namespace ui {
 
 // The program's F1 key: pressed in any window, by the user or sent by a help command, it
 // opens the help file at the help topic (HelpContextID) of the window that has the focus; a
-// window without a topic opens it at its contents.
+// window without a topic opens it at its contents. A window that is no ProgramWindow (the
+// report program's) names its topic in its property "HelpContextID".
 class HelpKey : public QObject {
     Q_OBJECT
 

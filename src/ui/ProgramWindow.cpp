@@ -33,6 +33,7 @@ void ProgramWindow::placeAtTwips(int left, int top) {
 void ProgramWindow::showEvent(QShowEvent* event) {
     if (!captionsFitted_) {
         fitCaptions(client_);
+        fitTitle(this);
         captionsFitted_ = true;
     }
     QMainWindow::showEvent(event);

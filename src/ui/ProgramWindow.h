@@ -35,7 +35,8 @@ protected:
     void placeAtTwips(int left, int top);
 
     void closeEvent(QCloseEvent* event) override;
-    // The first showing fits the captions into their controls (ui::fitCaptions).
+    // The first showing fits the captions into their controls (ui::fitCaptions) and the
+    // title into the title bar (ui::fitTitle).
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -9,6 +9,7 @@
 #include "Typing.h"
 #include "WindowHelpers.h"
 #include "common/Globals.h"
+#include "store/Database.h"
 #include "ui/WindowRegistry.h"
 #include "windows/entry/S_WRITE.h"
 
@@ -34,6 +35,24 @@ inline const QString DATE_BOX_MESSAGE =
 inline const QString ADD_MESSAGE =
     QStringLiteral("正常に追加出来なかったので\r\nもう一度やり直して下さい。");
 inline const QString DELETE_QUESTION = QStringLiteral("データを削除しますか？");
+
+// What the date box says of a typed text that is no date.
+inline QString notADateMessage(const QString& typed) {
+    return QStringLiteral("「") + typed +
+           QStringLiteral("」は日付として読めません。例：2026/12/13、R8.12.13、令和8年12月13日");
+}
+
+// A first search key that the book below refuses to store.
+inline const QString REFUSED_KEY = QStringLiteral("拒否");
+
+// Makes the book refuse to store REFUSED_KEY into a record, as a column refuses a value it
+// cannot take: every save, move or commit that carries the user's edit of it fails.
+inline void refuseKeyOnUpdate(const QString& path, const QString& password) {
+    store::Database::open(path, password)
+        ->exec(QStringLiteral("CREATE TRIGGER refuse_key BEFORE UPDATE ON スケジュール帳 "
+                              "WHEN NEW.検索キー１ = '") +
+               REFUSED_KEY + QStringLiteral("' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+}
 
 // The column values of a stored record, by name.
 struct Stored {

@@ -77,7 +77,9 @@ void KAKUDAI_SET::chooseTextColour() {
 
 void KAKUDAI_SET::chooseFont() {
     const display::DisplaySettings now = preview_.current();
-    QFont initial(now.fontName);
+    // The dialog lists the installed faces: it opens on the face the preview is shown in, which
+    // stands in for a named face that is not installed.
+    QFont initial(QFontInfo(Text1->font()).family());
     initial.setPointSizeF(double(now.fontSize) / display::FONT_SIZE_UNIT);
     initial.setBold(now.bold);
     initial.setItalic(now.italic);

@@ -5,10 +5,13 @@
 
 #include "store/Dates.h"
 #include "ui/BoundWidgets.h"
+#include "windows/entry/EntryMessages.h"
+#include "windows/entry/FocusEntry.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -39,13 +42,55 @@ void S_WRITE::writeText1(const QString& text) {
 void S_WRITE::writeText3(const QString& text) {
     Text3->setText(text);
     ADD_FLG = 0;
+    dateTyped_ = false;
 }
 
-// Enter in the date box makes its text the record's pending date, unchecked: a text that is no
-// date fails when the record is stored.
+// Makes the text of the date box the record's pending date, to be stored at the next save,
+// move or commit. A text that is no date is refused at once, in words that name it, and stays
+// selected in the date box for the user to mend; an empty text takes the date away.
+bool S_WRITE::takeTypedDate() {
+    const QString typed = Text3->text();
+    if (!typed.trimmed().isEmpty() && !store::dates::parse(typed)) {
+        refusedDate_ = typed;
+        entry::showNotADateMessage(typed);
+        Text3->selectAll();
+        return false;
+    }
+    refusedDate_.clear();
+    dateTyped_ = false;
+    writeText1(typed.trimmed().isEmpty() ? QString() : typed);
+    return true;
+}
+
+// Leaving the date box after typing into it takes the typed date as Enter does. A text once
+// refused and left again unchanged is not asked about twice: the box shows the record's date
+// again, so that what it shows is what will be stored.
+bool S_WRITE::takeTypedDateOnLeaving() {
+    if (!dateTyped_)
+        return true;
+    if (!refusedDate_.isNull() && Text3->text() == refusedDate_) {
+        refusedDate_.clear();
+        mirrorDate();
+        return true;
+    }
+    return takeTypedDate();
+}
+
+// Enter in the date box: a date goes on to the title.
 void S_WRITE::text3EnterPressed() {
-    writeText1(Text3->text());
-    DBCombo3->setFocus(Qt::OtherFocusReason);
+    if (takeTypedDate())
+        DBCombo3->setFocus(Qt::OtherFocusReason);
+}
+
+// Tab, a click elsewhere or a command button: a refused date keeps the focus in the date box,
+// and the click that would have left it does nothing.
+void S_WRITE::text3Left() {
+    if (takeTypedDateOnLeaving())
+        return;
+    QScopedValueRollback quiet(programFocus_, true);
+    entry::takeFocusBack(Text3);
+    // Once the box has handled its loss of the focus, which takes the selection away.
+    QMetaObject::invokeMethod(Text3, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
 void S_WRITE::calendarPicked() {

@@ -29,4 +29,9 @@ void showAddMessage() {
          QStringLiteral("もう一度やり直して下さい。"));
 }
 
+void showNotADateMessage(const QString& typed) {
+    warn(QStringLiteral("「") + typed +
+         QStringLiteral("」は日付として読めません。例：2026/12/13、R8.12.13、令和8年12月13日"));
+}
+
 } // namespace entry

@@ -1,8 +1,10 @@
 #pragma once
 
+class QString;
+
 namespace entry {
 
-// The entry window's three warnings. Each is a modal box with the application title.
+// The entry window's warnings. Each is a modal box with the application title.
 
 // A save failed: "保存", or entering the schedule text.
 void showSaveMessage();
@@ -10,5 +12,7 @@ void showSaveMessage();
 void showDateBoxMessage();
 // A record could not be added.
 void showAddMessage();
+// A text typed into the date box is no date: names it and the forms that are read.
+void showNotADateMessage(const QString& typed);
 
 } // namespace entry

@@ -57,6 +57,10 @@ void S_WRITE::commitText3() {
 }
 
 void S_WRITE::giveFocusToText2() {
+    // Leaving the date box by the program's hand takes a typed date as the user's would; a
+    // refused one keeps the focus there, and nothing is stored over it.
+    if (!takeTypedDateOnLeaving())
+        return;
     {
         // The focus may already be there, or the window not yet active: the commit runs here,
         // once, whatever focus events come of it.

@@ -132,6 +132,7 @@ void S_WRITE::buildControls() {
     // The date rules.
     connect(Text1, &ui::BoundLineEdit::shown, this, &S_WRITE::mirrorDate);
     connect(Text3, &QLineEdit::textChanged, this, [this] { ADD_FLG = 0; });
+    connect(Text3, &QLineEdit::textEdited, this, [this] { dateTyped_ = true; });
     connect(Text3, &QLineEdit::returnPressed, this, &S_WRITE::text3EnterPressed);
     connect(Calendar1, &QCalendarWidget::clicked, this, &S_WRITE::calendarPicked);
     connect(Calendar1, &QCalendarWidget::activated, this, &S_WRITE::calendarPicked);
@@ -143,6 +144,9 @@ void S_WRITE::buildControls() {
         Text2, [this] { commitText2(); }, quiet);
     entry::onFocusEntry(
         Text3, [this] { commitText3(); }, quiet);
+    // Leaving the date box takes a typed date.
+    entry::onFocusExit(
+        Text3, [this] { text3Left(); }, quiet);
 
     // The record commands.
     connect(Command3, &QToolButton::clicked, this, &S_WRITE::moveFirst);
@@ -185,6 +189,8 @@ void S_WRITE::activated() {
 
 void S_WRITE::unload() {
     ui::tryEveryStep({
+        // A date typed and not yet entered goes into the record with the other edits.
+        [this] { takeTypedDateOnLeaving(); },
         [this] { ADD_FLG = 0; },
         [this] {
             try {

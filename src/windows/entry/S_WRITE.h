@@ -87,6 +87,9 @@ private:
     void writeText1(const QString& text);
     void writeText3(const QString& text);
     void text3EnterPressed();
+    void text3Left();
+    bool takeTypedDate();
+    bool takeTypedDateOnLeaving();
     void calendarPicked();
     void showToday();
 
@@ -106,4 +109,9 @@ private:
     int ADD_FLG = 0;
     // True while the program moves the focus itself and runs the commit on its own.
     bool programFocus_ = false;
+    // True once the user has typed into the date box, until the date is taken or the window
+    // writes the box.
+    bool dateTyped_ = false;
+    // The last text of the date box refused as no date.
+    QString refusedDate_;
 };

@@ -51,6 +51,11 @@ DB_PASWARD::DB_PASWARD(QWidget* parent)
     setTabOrder(Text1, Command1);
     setTabOrder(Command1, Command2);
     ui::fitCaptions(this);
+    // Widened for its title, the prompt keeps its controls in the middle.
+    const int wider = ui::fitTitle(this);
+    for (QWidget* control : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Text1),
+                             static_cast<QWidget*>(Command1), static_cast<QWidget*>(Command2)})
+        control->move(control->x() + wider / 2, control->y());
     Text1->setFocus();
 }
 

@@ -32,6 +32,9 @@ namespace {
 const QString changedText = QStringLiteral("パスワードが変更されました。");
 const QString notChangedText = QStringLiteral("パスワードが変更できませんでした。");
 const QString CRLF = QStringLiteral("\r\n");
+const QString mismatchText = QStringLiteral("新しいパスワードが一致しません。");
+const QString removeQuestion = QStringLiteral("新しいパスワードが空です。") + CRLF +
+                               QStringLiteral("パスワードによる保護を解除しますか？");
 
 QLineEdit* passwordBox(const QString& toolTip, QWidget* parent) {
     auto* box = new QLineEdit(parent);
@@ -104,7 +107,9 @@ DB_PASWARD_SET::DB_PASWARD_SET() {
     // Minimize and close, no maximize; the border can be dragged.
     ui::setTitleButtons(this, ui::TitleButtons::MinimizeAndClose);
     HelpContextID = 17;
-    setClientSizeTwips(3468, 1308, Border::Sizable);
+    // One row more than the two boxes of old and new: the new password typed again, as it is
+    // masked and a slip would lock the book.
+    setClientSizeTwips(3468, 1668, Border::Sizable);
 
     QWidget* c = client();
     Label1 =
@@ -115,6 +120,9 @@ DB_PASWARD_SET::DB_PASWARD_SET() {
     Label3 = ui::place(new QLabel(QStringLiteral("新"), c), "Label3", 120, 840, 252, 252);
     MaskEdBox1[1] = ui::place(passwordBox(QStringLiteral("新パスワード"), c), "MaskEdBox1", 480,
                               840, 1812, 252);
+    Label4 = ui::place(new QLabel(QStringLiteral("確認"), c), "Label4", 60, 1200, 420, 252);
+    MaskEdBox1[2] = ui::place(passwordBox(QStringLiteral("新パスワード（確認）"), c), "MaskEdBox1",
+                              480, 1200, 1812, 252);
     Command2 =
         ui::place(new QPushButton(QStringLiteral("ヘルプ"), c), "Command2", 2520, 120, 732, 252);
     Command1 =
@@ -128,7 +136,8 @@ DB_PASWARD_SET::DB_PASWARD_SET() {
     for (QLineEdit* box : MaskEdBox1)
         box->installEventFilter(this);
     setTabOrder(MaskEdBox1[0], MaskEdBox1[1]);
-    setTabOrder(MaskEdBox1[1], Command2);
+    setTabOrder(MaskEdBox1[1], MaskEdBox1[2]);
+    setTabOrder(MaskEdBox1[2], Command2);
     setTabOrder(Command2, Command1);
     setTabOrder(Command1, Command3);
     MaskEdBox1[0]->setFocus();
@@ -167,14 +176,32 @@ bool DB_PASWARD_SET::MaskEdBox1_KeyDown(int index, const QKeyEvent& key) {
     // Enter, whatever modifier is held with it; other keys are left to the box.
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
         return false;
-    if (index == 0)
-        MaskEdBox1[1]->setFocus();
-    else
+    // Enter goes on to the next box; an empty new password needs no second typing.
+    const bool last = index == 2 || (index == 1 && MaskEdBox1[1]->text().isEmpty());
+    if (last)
         change();
+    else
+        MaskEdBox1[index + 1]->setFocus();
     return true;
 }
 
+bool DB_PASWARD_SET::newPasswordConfirmed() {
+    const QString newPassword = MaskEdBox1[1]->text();
+    if (MaskEdBox1[2]->text() != newPassword) {
+        ui::messageBox(QMessageBox::Warning, ui::ERROR_TITLE, mismatchText);
+        MaskEdBox1[2]->setFocus();
+        MaskEdBox1[2]->selectAll();
+        return false;
+    }
+    if (!newPassword.isEmpty() || DB_PAS.isEmpty())
+        return true;
+    return ui::messageBox(QMessageBox::Question, ui::CHOICE_TITLE, removeQuestion,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void DB_PASWARD_SET::change() {
+    if (!newPasswordConfirmed())
+        return;
     const QString oldPassword = MaskEdBox1[0]->text();
     const QString newPassword = MaskEdBox1[1]->text();
     QStringList leftAsTheyWere;

@@ -27,7 +27,8 @@ public:
     QLabel* Label1;                       // "パスワード入力"
     QLabel* Label2;                       // "旧"
     QLabel* Label3;                       // "新"
-    std::array<QLineEdit*, 2> MaskEdBox1; // 0: the old password, 1: the new password
+    QLabel* Label4;                       // "確認"
+    std::array<QLineEdit*, 3> MaskEdBox1; // 0: the old password, 1: the new one, 2: it again
     QPushButton* Command2;                // ヘルプ
     QPushButton* Command1;                // 変更
     QPushButton* Command3;                // 終了
@@ -37,7 +38,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The key handler of both password boxes; true when it used the key.
+    // The key handler of the password boxes; true when it used the key.
     bool MaskEdBox1_KeyDown(int index, const QKeyEvent& key);
     void change();
+    // Whether the new password may be set: typed the same twice, or, when it is empty and
+    // the book has a password, the user agrees to remove it.
+    bool newPasswordConfirmed();
 };

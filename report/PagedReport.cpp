@@ -1,0 +1,243 @@
+#include "PagedReport.h"
+
+#include "store/Database.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPainter>
+#include <QThread>
+#include <condition_variable>
+
+namespace report {
+
+namespace {
+
+// How often the cutting thread hands over the pages it has cut, once the first is shown.
+constexpr qint64 HANDOVER_MS = 100;
+// Parts kept laid out for painting: those of the last few pages shown.
+constexpr size_t RECENT_PARTS = 64;
+
+} // namespace
+
+QVector<ScheduleEntry> entriesOf(const ReportSource& source) {
+    return source.entries ? *source.entries
+                          : readEntries(source.path, source.password, source.days);
+}
+
+struct PagedReport::Shared {
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<PageSlice> pages;
+    qint64 count = -1;
+    qint64 partsPlaced = 0;
+    bool complete = false;
+    std::optional<store::StoreError> error;
+    std::shared_ptr<const std::vector<qint64>> ids;
+    std::shared_ptr<EntryLookup> lookup; // for the window's thread
+    std::atomic<bool> stop{false};
+};
+
+PagedReport::PagedReport(ReportSource source, QObject* parent)
+    : QObject(parent), source_(std::move(source)), shared_(std::make_shared<Shared>()) {
+    if (source_.entries)
+        shared_->count = source_.entries->size();
+    thread_ = QThread::create([this, shared = shared_] { cut(shared); });
+    thread_->start();
+}
+
+PagedReport::~PagedReport() {
+    shared_->stop = true;
+    thread_->wait();
+    delete thread_;
+}
+
+void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
+    const auto notify = [this] {
+        QMetaObject::invokeMethod(this, &PagedReport::pagesAdded, Qt::QueuedConnection);
+    };
+    try {
+        std::unique_ptr<EntryLookup> lookup;
+        std::shared_ptr<const std::vector<qint64>> ids;
+        qint64 count = 0;
+        if (source_.entries) {
+            count = source_.entries->size();
+        } else {
+            auto db = openForReading(source_.path, source_.password);
+            ids = std::make_shared<const std::vector<qint64>>(entryIds(*db, source_.days));
+            count = qint64(ids->size());
+            lookup = std::make_unique<EntryLookup>(std::move(db));
+            // The window's thread reads through a connection of its own: the one it handed
+            // over, or one opened here.
+            std::shared_ptr<EntryLookup> forWindow = source_.windowLookup;
+            if (!forWindow)
+                forWindow =
+                    std::make_shared<EntryLookup>(openForReading(source_.path, source_.password));
+            std::lock_guard lock(shared->mutex);
+            shared->ids = ids;
+            shared->lookup = std::move(forWindow);
+        }
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->count = count;
+        }
+
+        const PartLayout layout;
+        Paginator pager(PartLayout::textArea().height(), PartLayout::continuedHeight());
+        std::vector<PageSlice> cutPages;
+        const ReportPart title = layout.title(count, source_.heading);
+        pager.place(title.height, title.breaks, cutPages);
+        QElapsedTimer sinceHandover;
+        sinceHandover.start();
+        bool handedOver = false;
+        const auto handOver = [&](qint64 placed, bool complete) {
+            {
+                std::lock_guard lock(shared->mutex);
+                shared->pages.insert(shared->pages.end(), cutPages.begin(), cutPages.end());
+                shared->partsPlaced = placed;
+                shared->complete = complete;
+            }
+            shared->changed.notify_all();
+            cutPages.clear();
+            handedOver = true;
+            sinceHandover.restart();
+            notify();
+        };
+
+        QDate previousDay;
+        for (qint64 i = 0; i < count; ++i) {
+            if (shared->stop)
+                return;
+            const ScheduleEntry entry =
+                source_.entries ? source_.entries->at(i) : lookup->byId(ids->at(i));
+            const ReportPart part = layout.entry(entry, i == 0 || entry.date != previousDay);
+            previousDay = entry.date;
+            pager.place(part.height, part.breaks, cutPages);
+            if (!cutPages.empty() && (!handedOver || sinceHandover.elapsed() >= HANDOVER_MS))
+                handOver(i + 2, false);
+        }
+        cutPages.push_back(pager.finish());
+        handOver(count + 1, true);
+    } catch (const store::StoreError& error) {
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->error = error;
+        }
+        shared->changed.notify_all();
+        notify();
+    }
+}
+
+bool PagedReport::waitForPages(qint64 count, int timeoutMs) const {
+    std::unique_lock lock(shared_->mutex);
+    return shared_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return qint64(shared_->pages.size()) >= count || shared_->complete || shared_->error;
+    }) && qint64(shared_->pages.size()) >= count;
+}
+
+qint64 PagedReport::pagesKnown() const {
+    std::lock_guard lock(shared_->mutex);
+    return qint64(shared_->pages.size());
+}
+
+bool PagedReport::complete() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->complete;
+}
+
+qint64 PagedReport::estimatedPages() const {
+    std::lock_guard lock(shared_->mutex);
+    const qint64 known = qint64(shared_->pages.size());
+    if (shared_->complete || known == 0 || shared_->partsPlaced == 0)
+        return known;
+    const double perPart = double(known) / double(shared_->partsPlaced);
+    return qMax(known + 1, qint64(perPart * double(shared_->count + 1) + 0.5));
+}
+
+qint64 PagedReport::entryCount() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->count;
+}
+
+std::optional<store::StoreError> PagedReport::failure() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->error;
+}
+
+PageSlice PagedReport::page(qint64 index) const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->pages.at(size_t(index));
+}
+
+ScheduleEntry PagedReport::entryAt(qint64 index) {
+    if (source_.entries)
+        return source_.entries->at(index);
+    if (!lookup_) {
+        std::lock_guard lock(shared_->mutex);
+        lookup_ = std::move(shared_->lookup);
+        ids_ = shared_->ids;
+    }
+    return lookup_->byId(ids_->at(size_t(index)));
+}
+
+QDate PagedReport::dayOf(qint64 part) {
+    for (const RecentPart& recent : recentParts_)
+        if (recent.index == part)
+            return recent.day;
+    return entryAt(part - 1).date;
+}
+
+std::shared_ptr<const ReportPart> PagedReport::part(qint64 index) {
+    for (const RecentPart& recent : recentParts_)
+        if (recent.index == index)
+            return recent.part;
+    if (recentParts_.size() >= RECENT_PARTS)
+        recentParts_.pop_front();
+    RecentPart recent{index, {}, nullptr};
+    if (index == 0) {
+        recent.part = std::make_shared<ReportPart>(layout_.title(entryCount(), source_.heading));
+    } else {
+        const ScheduleEntry entry = entryAt(index - 1);
+        const bool firstOfDay = index == 1 || dayOf(index - 1) != entry.date;
+        recent.day = entry.date;
+        recent.part = std::make_shared<ReportPart>(layout_.entry(entry, firstOfDay));
+    }
+    recentParts_.push_back(recent);
+    return recent.part;
+}
+
+std::vector<std::shared_ptr<const ReportPart>> PagedReport::partsOf(const PageSlice& slice) {
+    const qint64 parts = entryCount() + 1;
+    std::vector<std::shared_ptr<const ReportPart>> onPage;
+    qreal top = slice.firstPartTop;
+    for (qint64 index = slice.firstPart; index < parts && top < slice.bottom; ++index) {
+        onPage.push_back(part(index));
+        top += onPage.back()->height;
+    }
+    return onPage;
+}
+
+void PagedReport::paint(QPainter& painter, const QPaintDevice& device, qint64 index) {
+    const PageSlice slice = page(index);
+    const auto parts = partsOf(slice);
+    PageContent content{slice.top, slice.bottom, slice.firstPartTop, slice.continued, {}};
+    for (const auto& part : parts)
+        content.parts.push_back(part.get());
+    const QLocale numbers(QLocale::English);
+    const QString total = complete() ? numbers.toString(estimatedPages())
+                                     : QStringLiteral("約") + numbers.toString(estimatedPages());
+    paintPage(painter, device, content,
+              numbers.toString(index + 1) + QStringLiteral(" / ") + total);
+}
+
+QString PagedReport::pageText(qint64 index) {
+    const PageSlice slice = page(index);
+    QStringList texts;
+    const auto parts = partsOf(slice);
+    if (slice.continued && !parts.empty())
+        texts.append(parts.front()->continued);
+    for (const auto& part : parts)
+        texts.append(part->text);
+    return texts.join(QLatin1Char('\n'));
+}
+
+} // namespace report
