@@ -1,6 +1,7 @@
 #include "BenchRun.h"
 
 #include "DataGenerator.h"
+#include "KeyGuess.h"
 #include "Measure.h"
 #include "ReportOperations.h"
 #include "Table.h"
@@ -67,6 +68,8 @@ bool runAll(const Options& options) {
                     windows.measureEntry(table, *raw);
                     bytesPerEntry = windows.bytesPerListedEntry();
                 }
+                if (encrypted)
+                    measurePasswordGuess(table, path, options.runs);
                 if (!options.windowsOnly) {
                     ReportOperations report(path, password, options.runs);
                     report.measureSearch(table);

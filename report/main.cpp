@@ -60,7 +60,7 @@ bool checkAsked(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     common::forbidCoreDumps();
-    const QString password = report::takeHandedPassword();
+    const QString password = report::takeHandedKey();
     if (checkAsked(argc, argv)) {
         QCoreApplication app(argc, argv);
         return check(password);

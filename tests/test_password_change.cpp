@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "common/Globals.h"
 #include "common/ReportHandover.h"
+#include "store/BookKey.h"
 #include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
@@ -162,7 +163,7 @@ void unloadEntryAndBrowseWindows() {
 void installReportStandIn(const AppDirFixture& app) {
     const QString script =
         QStringLiteral("#!/bin/sh\nprintf '%s' \"$VAR\" > \"$(dirname \"$0\")/handed.txt\"\n")
-            .replace(QStringLiteral("VAR"), common::REPORT_PASSWORD_VARIABLE);
+            .replace(QStringLiteral("VAR"), common::REPORT_KEY_VARIABLE);
     QFile file(app.path(common::REPORT_PROGRAM_NAME));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(script.toUtf8());
@@ -724,9 +725,10 @@ void TestPasswordChange::testPasswordAcrossRestarts() {
     QVERIFY(window);
     changeIn(window, {}, password, false);
     QTest::mouseClick(window->Command3, Qt::LeftButton);
-    // The report program receives the new password.
+    // The report program receives the key of the new password, never the password.
     QTest::mouseClick(main->Command4, Qt::LeftButton);
-    QTRY_COMPARE(QString::fromUtf8(fileBytes(handed)), password);
+    QTRY_COMPARE(fileBytes(handed), store::keys::handoverText(app.databasePath(), password));
+    QCOMPARE(fileBytes(handed).size(), 96);
     endProgram(main);
     QVERIFY(!opensWith(app.databasePath(), {}));
 

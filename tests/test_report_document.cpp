@@ -11,6 +11,7 @@
 #include "StoreFixtures.h"
 #include "TextExport.h"
 #include "common/ReportHandover.h"
+#include "store/BookKey.h"
 #include "store/StoreError.h"
 
 #include <QPainter>
@@ -351,15 +352,25 @@ private slots:
         }
     }
 
-    void testPasswordIsTakenOnceFromTheEnvironment() {
-        const QByteArray name = common::REPORT_PASSWORD_VARIABLE.toLocal8Bit();
-        qputenv(name.constData(), QStringLiteral("パス ワード").toUtf8());
-        QCOMPARE(report::takeHandedPassword(), QStringLiteral("パス ワード"));
+    void testKeyIsTakenOnceFromTheEnvironment() {
+        QTemporaryDir dir;
+        const QString book = dir.filePath(QStringLiteral("KDATA.mdb"));
+        fixtures::createDatabase(book, QStringLiteral("パス ワード"));
+        const QByteArray key = store::keys::handoverText(book, QStringLiteral("パス ワード"));
+        const QByteArray name = common::REPORT_KEY_VARIABLE.toLocal8Bit();
+        qputenv(name.constData(), key);
+        // What the report program gets opens the book, and is not the password.
+        const QString handed = report::takeHandedKey();
+        QVERIFY(!handed.isEmpty() && handed != QStringLiteral("パス ワード"));
+        QVERIFY(fixtures::opensWith(book, handed));
         QVERIFY(!qEnvironmentVariableIsSet(name.constData()));
-        QCOMPARE(report::takeHandedPassword(), QString());
-        // The program starts its children with the password in their environment only.
-        QCOMPARE(common::reportEnvironment("秘密").value(common::REPORT_PASSWORD_VARIABLE), "秘密");
-        QVERIFY(common::reportEnvironment("").contains(common::REPORT_PASSWORD_VARIABLE));
+        QCOMPARE(report::takeHandedKey(), QString());
+        // A text that is no key is no key: nothing opens the book with it.
+        qputenv(name.constData(), QByteArray("パス ワード"));
+        QCOMPARE(report::takeHandedKey(), QString());
+        // The program starts its children with the key in their environment only.
+        QCOMPARE(common::reportEnvironment("00ff").value(common::REPORT_KEY_VARIABLE), "00ff");
+        QVERIFY(common::reportEnvironment("").contains(common::REPORT_KEY_VARIABLE));
     }
 };
 

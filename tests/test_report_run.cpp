@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "common/Globals.h"
 #include "common/ReportHandover.h"
+#include "store/BookKey.h"
 #include "store/Database.h"
 #include "store/ScheduleTable.h"
 #include "ui/WindowRegistry.h"
@@ -51,13 +52,24 @@ void installRecordingStandIn(const AppDirFixture& dir) {
                        "  printf 'directory=%s\\n' \"$(pwd)\"\n"
                        "  printf 'folder=%s\\n' \"$DATADIR\"\n"
                        "} > \"$out.part\" && mv \"$out.part\" \"$out\"\n")
-            .replace(QStringLiteral("VAR"), common::REPORT_PASSWORD_VARIABLE)
+            .replace(QStringLiteral("VAR"), common::REPORT_KEY_VARIABLE)
             .replace(QStringLiteral("DATADIR"), common::REPORT_DATA_FOLDER_VARIABLE);
     QFile file(dir.path(common::REPORT_PROGRAM_NAME));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(script.toUtf8());
     file.close();
     QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// What the program hands the report program for the book at `path` under `password`: the key
+// over the file's salt; over a salt of its own for a file without one, so that it fits none.
+QString handedKeyOf(const QString& path, const QString& password) {
+    if (password.isEmpty())
+        return {};
+    QByteArray salt = store::keys::saltOfFile(path);
+    if (salt.isEmpty())
+        salt = store::keys::newSalt();
+    return QString::fromLatin1(store::keys::keyOf(salt, password)->hex());
 }
 
 // The built report program, copied into the application directory.
@@ -104,11 +116,12 @@ private slots:
     }
     void testPasswordTravelsBesideTheCommandLine() {
         QFETCH(QString, password);
-        AppDirFixture dir(Database::None);
+        AppDirFixture dir(password.isEmpty() ? Database::Plain : Database::Encrypted, password);
         MessageBoxScript boxes;
         installRecordingStandIn(dir);
         PROGRAM_PATH = dir.dir();
         APP_PATH = dir.dir();
+        DB_NAME = dir.databasePath();
         DB_PAS = password;
 
         REPORT_RUN();
@@ -117,7 +130,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(received), 20000);
         const QStringList lines = QString::fromUtf8(fileBytes(received)).split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("arguments=0"));
-        QCOMPARE(lines.value(1), QStringLiteral("password=") + password);
+        // The key of the book travels, never the password.
+        const QString key = handedKeyOf(dir.databasePath(), password);
+        QCOMPARE(lines.value(1), QStringLiteral("password=") + key);
+        QCOMPARE(key.size(), password.isEmpty() ? 0 : 96);
         QCOMPARE(lines.value(2), QStringLiteral("directory=") + dir.dir());
     }
 
@@ -212,7 +228,8 @@ private slots:
         installReportProgram(dir);
 
         QProcess report;
-        report.setProcessEnvironment(common::reportEnvironment(handed));
+        report.setProcessEnvironment(
+            common::reportEnvironment(handedKeyOf(dir.databasePath(), handed)));
         report.start(dir.path(common::REPORT_PROGRAM_NAME), {QStringLiteral("--check")});
         QVERIFY(report.waitForFinished(30000));
         const QString out = QString::fromUtf8(report.readAllStandardOutput());
@@ -253,12 +270,13 @@ private slots:
         QFETCH(QString, message);
         AppDirFixture dir(Database::Encrypted, QStringLiteral("秘密 pw"));
         installReportProgram(dir);
-        QString handed = QStringLiteral("秘密 pw");
+        QString handed = handedKeyOf(dir.databasePath(), QStringLiteral("秘密 pw"));
         std::unique_ptr<store::Database> holder;
         if (situation == QStringLiteral("in use")) {
-            holder = store::Database::open(dir.databasePath(), handed, {.exclusive = true});
+            holder = store::Database::open(dir.databasePath(), QStringLiteral("秘密 pw"),
+                                           {.exclusive = true});
         } else if (situation == QStringLiteral("wrong password")) {
-            handed = QStringLiteral("違う");
+            handed = handedKeyOf(dir.databasePath(), QStringLiteral("違う"));
         } else {
             QFile::remove(dir.databasePath());
             handed.clear();
@@ -293,6 +311,7 @@ private slots:
         // The main window of a program started with that password.
         PROGRAM_PATH = dir.dir();
         APP_PATH = dir.dir();
+        DB_NAME = dir.databasePath();
         DB_PAS = password;
         S_MAIN* main = ui::showWindowNormal<S_MAIN>();
 
@@ -305,8 +324,11 @@ private slots:
         // Once the program runs, neither its command line nor its environment shows the
         // password to anyone who looks.
         const QByteArray secret = password.toUtf8();
-        QTRY_VERIFY_WITH_TIMEOUT(!procFile(pid, "environ").contains(secret), 20000);
+        const QByteArray key = handedKeyOf(dir.databasePath(), password).toLatin1();
+        QTRY_VERIFY_WITH_TIMEOUT(!procFile(pid, "environ").contains(key), 20000);
+        QVERIFY(!procFile(pid, "environ").contains(secret));
         QVERIFY(!procFile(pid, "cmdline").contains(secret));
+        QVERIFY(!procFile(pid, "cmdline").contains(key));
         QCOMPARE(procFile(pid, "cmdline"), QFile::encodeName(program) + '\0');
         QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget(),
                  QFileInfo(dir.dir()).canonicalFilePath());

@@ -1,14 +1,15 @@
 // A protected schedule book gives nothing away: after the program has started, taken the
 // password, stored entries, shown one enlarged, changed the password and started again, no file
 // it wrote (the database, its backup copy, the display settings file, the settings entry, any
-// temporary file) holds the text of an entry or the password, in any encoding, and no message
-// the program printed holds either.
+// temporary file) holds the text of an entry, the password or the key derived from it, in any
+// encoding, and no message the program printed holds any of them.
 #include "AppDirFixture.h"
 #include "EntryWindowDriver.h"
 #include "MessageBoxScript.h"
 #include "StartupDriver.h"
 
 #include "app/Startup.h"
+#include "store/BookKey.h"
 #include "store/Database.h"
 #include "ui/ActivationTracker.h"
 #include "windows/browse/KAKU_GREP.h"
@@ -118,6 +119,8 @@ void TestSecrets::testWrittenFilesHoldNoEntryAndNoPassword() {
     QCOMPARE(fixtures::startTypingPassword(app.executablePath(), PASSWORD.text),
              StartResult::Running);
     QCOMPARE(DB_PAS, PASSWORD.text);
+    // The keys derived from the passwords are as secret as the passwords.
+    const QString firstKey = QString::fromLatin1(store::keys::handoverText(DB_NAME, PASSWORD.text));
 
     // Entries with the marker in every field, the second one added in the window.
     {
@@ -148,13 +151,21 @@ void TestSecrets::testWrittenFilesHoldNoEntryAndNoPassword() {
     AppDirFixture::resetGlobals();
     QCOMPARE(fixtures::startTypingPassword(app.executablePath(), NEW_PASSWORD.text),
              StartResult::Running);
+    const QString secondKey =
+        QString::fromLatin1(store::keys::handoverText(DB_NAME, NEW_PASSWORD.text));
     AppDirFixture::closeAllWindows();
     qInstallMessageHandler(previous);
     QVERIFY(boxes.verifyAllShown());
 
     // Every file the program wrote: the application directory with its backup folder, the
     // settings store, and what it left in the temporary folder.
-    const QList<Secret> secrets{MARKER, PASSWORD, NEW_PASSWORD};
+    QCOMPARE(firstKey.size(), 96);
+    QVERIFY(secondKey.size() == 96 && secondKey != firstKey);
+    const QList<Secret> secrets{MARKER,
+                                PASSWORD,
+                                NEW_PASSWORD,
+                                {firstKey, firstKey.left(64)},
+                                {secondKey, secondKey.left(64)}};
     QVERIFY(QFileInfo::exists(app.backupCopyPath()));
     QVERIFY(QFileInfo::exists(KAKUDAI_PATH));
     QVERIFY(QFileInfo::exists(app.settingsFile()));

@@ -13,6 +13,7 @@
 #include "store/FileCheck.h"
 #include "store/FileCommit.h"
 #include "store/Files.h"
+#include "store/PasswordChange.h"
 #include "store/QueryCatalogue.h"
 #include "store/StoreError.h"
 #include "store/jet/OldBookConversion.h"
@@ -199,6 +200,25 @@ void restoreDamagedBook() {
     throw app::StartupEnded(QStringLiteral("the damaged database was kept"));
 }
 
+// A protected book written before the derived key is moved over to it with every copy, once,
+// at the first start that knows its password. A failure leaves every file as it was, and the
+// files still open: the next start tries again.
+void moveToDerivedKey() {
+    if (DB_PAS.isEmpty())
+        return;
+    try {
+        // The handle the prompt opened tells, without opening the file again.
+        if (!store::Database::openShared(DB_NAME, DB_PAS)->oldKeyForm())
+            return;
+        auto book = store::Database::open(DB_NAME, DB_PAS, {.exclusive = true});
+        if (book->oldKeyForm())
+            store::moveToDerivedKey(*book, store::filesKeptBeside(DB_NAME, BACKUP_PATH),
+                                    store::commitMarkerIn(QFileInfo(DB_NAME).absolutePath()));
+    } catch (const std::exception& e) {
+        qCWarning(failureLog) << "the book keeps its old key form:" << common::reasonOf(e);
+    }
+}
+
 } // namespace
 
 StartResult Main(const QString& executablePath) {
@@ -243,6 +263,7 @@ StartResult Main(const QString& executablePath) {
         }
         if (!backup.settle(DB_NAME, DB_PAS))
             return StartResult::Ended;
+        moveToDerivedKey();
         // After the copy is taken, so that the copy keeps the book as it was.
         if (!app::bringBookUpToDate(DB_NAME, DB_PAS))
             return StartResult::Ended;

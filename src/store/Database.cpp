@@ -1,5 +1,6 @@
 #include "store/Database.h"
 
+#include "store/BookKey.h"
 #include "store/Files.h"
 #include "store/StoreError.h"
 
@@ -165,37 +166,15 @@ void Database::connect() {
                 QStringLiteral("データベースは他の画面が使用中のため排他で開けません"));
     }
 
-    // Each connection is used by the one thread that opened it, so SQLite need not lock it.
-    const int flags =
-        (mode_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
-        throw StoreError(QStringLiteral("データベースを開けません: ") + detail);
-    }
-    // The empty password is a plain file: SQLCipher refuses an empty key, so it is never set.
-    if (!password_.isEmpty()) {
-        const QByteArray key = password_.toUtf8();
-        sqlite3_key(db, key.constData(), int(key.size()));
-    }
-    sqlite3_busy_timeout(db, 5000);
-    db_ = db;
-    try {
-        // Reading the schema reads page 1: a wrong key or a foreign file shows here.
-        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (const StoreError&) {
-        const int code = sqlite3_errcode(db_) & 0xff;
-        sqlite3_close(db_);
-        db_ = nullptr;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            throw StoreError(QStringLiteral("データベースは他のプログラムが使用中です"),
-                             StoreError::Cause::FileInUse);
+    const int code = password_.isEmpty() ? connectWithKey(nullptr, 0) : connectEncrypted();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        throw StoreError(QStringLiteral("データベースは他のプログラムが使用中です"),
+                         StoreError::Cause::FileInUse);
+    if (code != SQLITE_OK)
         throw StoreError(
             QStringLiteral(
                 "データベースを開けません。パスワードが違うか、データベースではないファイルです"),
             unreadableCause(path_, password_));
-    }
     try {
         // EXTRA also syncs the folder once the journal is deleted: that deletion is the commit,
         // and without the sync a power cut can bring the journal back and undo the save.
@@ -217,6 +196,59 @@ void Database::connect() {
     FileUse& use = fileUses()[canonicalPath_];
     ++use.handles;
     use.exclusive = mode_.exclusive;
+}
+
+// Tries the keys the password can give this file: the derived key over the file's salt (each
+// version, newest first), then SQLCipher's own derivation of older books. A plain file opens
+// with none of them, so it is spared the derivation.
+int Database::connectEncrypted() {
+    oldKeyForm_ = false;
+    QByteArray salt = keys::saltOfFile(path_);
+    if (salt.isEmpty() && QFileInfo(path_).size() == 0)
+        salt = keys::newSalt(); // an empty file becomes a database under the current key
+    int code = SQLITE_NOTADB;
+    if (!salt.isEmpty()) {
+        for (const keys::Derivation& derivation : keys::derivations()) {
+            const auto key = keys::keyOf(salt, password_, derivation);
+            code = connectWithKey(key->data(), key->size());
+            if (code != SQLITE_NOTADB)
+                return code;
+        }
+    }
+    QByteArray utf8 = password_.toUtf8();
+    code = connectWithKey(utf8.constData(), int(utf8.size()));
+    utf8.fill('\0');
+    oldKeyForm_ = code == SQLITE_OK;
+    return code;
+}
+
+// Opens the file with `key` (none for a plain file) and reads its schema, which reads page 1:
+// a wrong key or a foreign file shows here. SQLITE_OK with the handle open, or the error
+// code with it closed.
+int Database::connectWithKey(const char* key, int keySize) {
+    // Each connection is used by the one thread that opened it, so SQLite need not lock it.
+    const int flags =
+        (mode_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        throw StoreError(QStringLiteral("データベースを開けません: ") + detail);
+    }
+    // SQLCipher refuses an empty key, so a plain file never gets one.
+    if (key)
+        sqlite3_key(db, key, keySize);
+    sqlite3_busy_timeout(db, 5000);
+    db_ = db;
+    try {
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        return SQLITE_OK;
+    } catch (const StoreError&) {
+        const int code = sqlite3_errcode(db_) & 0xff;
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return code == SQLITE_OK ? SQLITE_ERROR : code;
+    }
 }
 
 void Database::disconnect() {
@@ -279,7 +311,8 @@ void Database::NewPassword(const QString& oldPassword, const QString& newPasswor
     reopenWithPassword(newPassword);
 }
 
-void Database::exportWithPassword(const QString& target, const QString& newPassword) {
+void Database::exportWithPassword(const QString& target, const QString& newPassword,
+                                  const QByteArray& salt) {
     if (mode_.readOnly)
         throw StoreError(QStringLiteral("読み取り専用のデータベースです"));
     auto removeTarget = [&] {
@@ -294,7 +327,12 @@ void Database::exportWithPassword(const QString& target, const QString& newPassw
         {
             Statement attach = prepare(QStringLiteral("ATTACH DATABASE ? AS newkey KEY ?"));
             attach.bind(1, target);
-            attach.bind(2, newPassword);
+            if (newPassword.isEmpty()) {
+                attach.bind(2, newPassword);
+            } else {
+                const auto key = keys::keyOf(salt.isEmpty() ? keys::newSalt() : salt, newPassword);
+                attach.bindText(2, key->data(), key->size());
+            }
             attach.step();
         }
         try {

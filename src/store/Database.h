@@ -10,7 +10,9 @@ struct sqlite3;
 namespace store {
 
 // One open handle on a database file. An empty password means a plain SQLite file; any other
-// password is the SQLCipher key. The file must exist: opening never creates a database.
+// password gives the file's key (store/BookKey.h). A file written before that key existed
+// opens with SQLCipher's own derivation of the password and says so (oldKeyForm()). The
+// file must exist: opening never creates a database.
 //
 // Exclusive use is kept per process: an exclusive handle can only open while no other handle
 // of this process has the file, and while it is open no other handle can. It also holds
@@ -38,6 +40,9 @@ public:
     const QString& password() const { return password_; }
     bool exclusive() const { return mode_.exclusive; }
     bool readOnly() const { return mode_.readOnly; }
+    // True when the file opened with SQLCipher's own derivation of the password, the form of
+    // every encrypted book written before the derived key; a password change moves it over.
+    bool oldKeyForm() const { return oldKeyForm_; }
 
     Statement prepare(const QString& sql) { return Statement(db_, sql); }
     void exec(const QString& sql);
@@ -54,9 +59,11 @@ public:
     void NewPassword(const QString& oldPassword, const QString& newPassword);
 
     // Writes the whole database into the new file `target` (made 0600, never through a link)
-    // under `newPassword`, judges it by reopening it with that password and comparing every
-    // row, and forces it to disk. Nothing is left at `target` when it throws StoreError.
-    void exportWithPassword(const QString& target, const QString& newPassword);
+    // under `newPassword` (over `salt`, a new one when empty), judges it by reopening it with that
+    // password and comparing every row, and forces it to disk. Nothing is left at `target` when it
+    // throws StoreError.
+    void exportWithPassword(const QString& target, const QString& newPassword,
+                            const QByteArray& salt = {});
     // Lets go of the file and opens what is now at its path with `newPassword`: for a handle
     // whose file was replaced by one under the new password. Throws StoreError, closed, when
     // the new file does not open.
@@ -65,12 +72,15 @@ public:
 private:
     Database(QString path, QString password, Mode mode);
     void connect();
+    int connectEncrypted();
+    int connectWithKey(const char* key, int keySize);
     void disconnect();
 
     QString path_;
     QString canonicalPath_;
     QString password_;
     Mode mode_;
+    bool oldKeyForm_ = false;
     std::pair<quint64, quint64> identity_; // device and inode of the open file
     sqlite3* db_ = nullptr;
 };

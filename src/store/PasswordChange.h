@@ -26,6 +26,12 @@ QStringList changePasswordOfBookAndCopies(Database& book, const QString& oldPass
                                           const QString& newPassword, const QStringList& beside,
                                           const QString& markerPath);
 
+// Moves the book open in `book` (for its handle alone, in SQLCipher's own derivation of its
+// password, see Database::oldKeyForm) and those files `beside` still in that form to the
+// derived key of the same password, as one commit with every guarantee of a password change.
+// Returns the files left as they were.
+QStringList moveToDerivedKey(Database& book, const QStringList& beside, const QString& markerPath);
+
 // The same for the files alone, without a book.
 QStringList changePasswordOfFiles(const QStringList& files, const QString& oldPassword,
                                   const QString& newPassword, const QString& markerPath);

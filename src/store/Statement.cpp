@@ -51,6 +51,11 @@ void Statement::bind(int index, const QVariant& value) {
         throwSqliteError(db_, QStringLiteral("値を渡せません"));
 }
 
+void Statement::bindText(int index, const char* text, int size) {
+    if (sqlite3_bind_text(stmt_, index, text, size, SQLITE_TRANSIENT) != SQLITE_OK)
+        throwSqliteError(db_, QStringLiteral("値を渡せません"));
+}
+
 void Statement::bindAll(const QVariantList& values) {
     if (values.size() != sqlite3_bind_parameter_count(stmt_))
         throw StoreError(QStringLiteral("クエリの値の数が合いません"));

@@ -22,6 +22,8 @@ public:
     // as integers, everything else as text.
     void bind(int index, const QVariant& value);
     void bindAll(const QVariantList& values);
+    // Binds `size` bytes of text, which SQLite copies: for texts that live outside a QString.
+    void bindText(int index, const char* text, int size);
     // Steps once: true when a row is ready, false when the statement is done.
     bool step();
     void reset();

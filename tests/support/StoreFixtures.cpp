@@ -8,7 +8,12 @@
 #include "store/Statement.h"
 #include "store/StoreError.h"
 
+#include "store/BookKey.h"
+
 #include <QFile>
+#include <QMap>
+#include <sodium.h>
+#include <sqlite3.h>
 
 namespace fixtures {
 
@@ -80,6 +85,71 @@ bool opensWith(const QString& path, const QString& password) {
     } catch (const store::StoreError&) {
         return false;
     }
+}
+
+void rewriteInOldKeyForm(const QString& path, const QString& password) {
+    const QString old = path + QStringLiteral(".oldform");
+    QFile::remove(old);
+    QFile(old).open(QIODevice::WriteOnly); // handles never create files: ATTACH needs one
+    {
+        auto db = store::Database::open(path, password, {.exclusive = true});
+        qint64 userVersion = 0;
+        {
+            store::Statement version = db->prepare(QStringLiteral("PRAGMA user_version"));
+            version.step();
+            userVersion = version.columnInt64(0);
+            // A password as key text: SQLCipher derives the key itself.
+            store::Statement attach = db->prepare(QStringLiteral("ATTACH DATABASE ? AS old KEY ?"));
+            attach.bindAll({old, password});
+            attach.step();
+        }
+        db->exec(QStringLiteral("SELECT sqlcipher_export('old')"));
+        db->exec(QStringLiteral("PRAGMA old.user_version = %1").arg(userVersion));
+        db->exec(QStringLiteral("DETACH DATABASE old"));
+    }
+    QFile::remove(path);
+    QFile::rename(old, path);
+}
+
+namespace {
+
+// Whether SQLCipher reads the schema of the file at `path` with `key`.
+bool readsWithKey(const QString& path, const QByteArray& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_key(db, key.constData(), int(key.size()));
+    const bool reads = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                    nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return reads;
+}
+
+} // namespace
+
+KeyForm keyFormOf(const QString& path, const QString& password) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return KeyForm::None;
+    const QByteArray salt = file.read(16);
+    const store::keys::Derivation& current = store::keys::derivations().front();
+    if (sodium_init() < 0 || salt.size() != 16)
+        return KeyForm::None;
+    const QByteArray utf8 = password.toUtf8();
+    // Derived here, apart from the program's own keys; kept, as files share their salts.
+    static QMap<QByteArray, QByteArray> derived;
+    QByteArray& raw = derived[salt + utf8];
+    if (raw.isEmpty()) {
+        unsigned char key[32];
+        if (crypto_pwhash(key, sizeof key, utf8.constData(), size_t(utf8.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()),
+                          current.opsLimit, current.memLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
+            return KeyForm::None;
+        raw = "x'" + QByteArray(reinterpret_cast<const char*>(key), sizeof key).toHex() +
+              salt.toHex() + "'";
+    }
+    if (readsWithKey(path, raw))
+        return KeyForm::Derived;
+    return readsWithKey(path, utf8) ? KeyForm::Old : KeyForm::None;
 }
 
 QByteArray crashInTheMiddleOfASave(const QString& workDir, const QString& databasePath,

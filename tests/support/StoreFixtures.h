@@ -35,4 +35,14 @@ bool opensWith(const QString& path, const QString& password);
 // The IDs of all records in ID order.
 QVector<qint64> storedIds(const QString& path, const QString& password);
 
+// Rewrites the encrypted file at `path` (opening with `password`) into the form every book had
+// before the derived key: SQLCipher's own derivation of the password, the schema version kept.
+void rewriteInOldKeyForm(const QString& path, const QString& password);
+
+// How the file at `path` opens with `password`, told by SQLCipher alone: with the Argon2id key
+// of the current parameters over the file's first 16 bytes, with SQLCipher's own derivation
+// of the password, or not at all.
+enum class KeyForm { Derived, Old, None };
+KeyForm keyFormOf(const QString& path, const QString& password);
+
 } // namespace fixtures

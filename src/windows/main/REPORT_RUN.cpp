@@ -2,6 +2,7 @@
 
 #include "common/Globals.h"
 #include "common/ReportHandover.h"
+#include "store/BookKey.h"
 #include "ui/MessageBox.h"
 
 #include <QFileInfo>
@@ -26,6 +27,15 @@ void reportNotStarted() {
                        QStringLiteral("起動出来ませんでした。"));
 }
 
+// The key of the book for the report program: the report program never sees the password.
+QString handedKey() {
+    try {
+        return QString::fromLatin1(store::keys::handoverText(DB_NAME, DB_PAS));
+    } catch (const std::exception&) {
+        return {}; // the report program then tells that it cannot read the book
+    }
+}
+
 } // namespace
 
 void REPORT_RUN() {
@@ -39,7 +49,7 @@ void REPORT_RUN() {
     QProcess report;
     report.setProgram(program);
     report.setWorkingDirectory(APP_PATH);
-    report.setProcessEnvironment(common::reportEnvironment(DB_PAS, APP_PATH));
+    report.setProcessEnvironment(common::reportEnvironment(handedKey(), APP_PATH));
     // A program of its own: it keeps none of this program's standard streams open.
     report.setStandardInputFile(QProcess::nullDevice());
     report.setStandardOutputFile(QProcess::nullDevice());
