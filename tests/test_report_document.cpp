@@ -186,8 +186,7 @@ private slots:
             {1, QDate(2026, 5, 4), "墓参り", "", "", ""},
             {2, QDate(2026, 5, 9), "買い物", "", "", ""},
         };
-        const QString page =
-            report::buildReport(entries, report::rangeText(std::nullopt))->toPlainText();
+        const QString page = wholeText(*pagedReport(entries));
         const QStringList headings = {QStringLiteral("2026年5月4日（月・みどりの日）"),
                                       QStringLiteral("2026年5月9日（土）")};
         for (int i = 0; i < entries.size(); ++i) {

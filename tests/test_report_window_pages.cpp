@@ -5,7 +5,7 @@
 // pages, and a PDF stopped with 中止, which leaves no file; F1 opens the report window's own
 // help topic.
 #include "AppDirFixture.h"
-#include "ModalWindows.h"
+#include "WindowHelpers.h"
 #include "PageView.h"
 #include "PagedReport.h"
 #include "ReportWindow.h"
@@ -124,7 +124,7 @@ private slots:
         window.show();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("一覧.pdf"));
-        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) { saveAs(dialog, path); });
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, path); });
         QString shownMessage;
         whenModalOpens<QMessageBox>([&](QMessageBox* box) {
             shownMessage = box->text();
@@ -149,7 +149,7 @@ private slots:
         window.show();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("一覧.pdf"));
-        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) { saveAs(dialog, path); });
+        whenModalOpens<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, path); });
         whenModalOpens<QProgressDialog>([&](QProgressDialog* progress) {
             QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         });

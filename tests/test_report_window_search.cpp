@@ -5,7 +5,6 @@
 #include "AppDirFixture.h"
 #include "BackgroundWork.h"
 #include "ExportDialog.h"
-#include "ModalWindows.h"
 #include "ReportWindow.h"
 #include "SearchResults.h"
 #include "StoreFixtures.h"
