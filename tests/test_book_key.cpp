@@ -13,6 +13,7 @@
 #include "store/BookKey.h"
 #include "store/Database.h"
 #include "store/FileCommit.h"
+#include "store/Layout.h"
 #include "store/PasswordChange.h"
 #include "store/StoreError.h"
 #include "store/jet/OldBookConversion.h"
@@ -66,7 +67,7 @@ qint64 userVersion(const QString& path, const QString& password) {
 QStringList bookAndThreeCopies(const AppDirFixture& app) {
     fixtures::insertRecords(app.databasePath(), app.password(), records);
     store::Database::open(app.databasePath(), app.password())
-        ->exec(QStringLiteral("PRAGMA user_version = 7"));
+        ->exec(QStringLiteral("PRAGMA user_version = %1").arg(store::layout::CURRENT));
     QStringList files{app.databasePath()};
     QDir().mkpath(app.path(QStringLiteral("Back Up")));
     for (int copy = 1; copy <= 3; ++copy) {
@@ -168,9 +169,10 @@ void TestBookKey::testNewFilesUseTheDerivedKey() {
     } else if (how == "start") {
         app.setPasswordFlag(QStringLiteral("ERROR"));
         QCOMPARE(startProgram(app, {{PASSWORD}}), StartResult::Running);
+        // The copy becomes a good copy once its check beside the main window has ended.
+        AppDirFixture::closeAllWindows();
         files += store::BackupFolder(app.path(QStringLiteral("Back Up"))).goodCopies();
         QCOMPARE(files.size(), 2);
-        AppDirFixture::closeAllWindows();
     } else if (how == "conversion") {
         QFile::remove(app.databasePath());
         store::jet::OldBook old;
@@ -235,7 +237,7 @@ void TestBookKey::testOldBookAndCopiesMoveOverAtStart() {
     for (const QString& file : after) {
         QCOMPARE(fixtures::keyFormOf(file, PASSWORD), KeyForm::Derived);
         QCOMPARE(storedRecords(file, PASSWORD), expected);
-        QCOMPARE(userVersion(file, PASSWORD), 7);
+        QCOMPARE(userVersion(file, PASSWORD), store::layout::CURRENT);
         QCOMPARE(fixtures::integrityCheck(file, PASSWORD), QStringLiteral("ok"));
     }
     // Moved once: the next start rewrites nothing.

@@ -100,7 +100,8 @@ private slots:
         QCOMPARE(watch.versionSeen, store::layout::CURRENT);
         QCOMPARE(laterObjects(app.databasePath(), app.password()), 4);
         QCOMPARE(fixtures::storedIds(app.databasePath(), app.password()), ids);
-        // The copy taken at this start is the book as it was.
+        // The copy taken at this start, once its check has ended, is the book as it was.
+        AppDirFixture::closeAllWindows();
         QCOMPARE(version(app.backupCopyPath(), app.password()), 1);
         QCOMPARE(laterObjects(app.backupCopyPath(), app.password()), 0);
     }

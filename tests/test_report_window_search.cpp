@@ -10,6 +10,7 @@
 #include "StoreFixtures.h"
 #include "Typing.h"
 #include "WindowHelpers.h"
+#include "store/Database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,9 +180,12 @@ private slots:
     void testSearchCanBeStopped() {
         const QString path = dir_.filePath(QStringLiteral("stopped.mdb"));
         fixtures::createDatabase(path, password);
-        // Opening an encrypted file takes the key's derivation: the click comes first, and the
-        // search stops before it reads a record.
-        fixtures::insertRecords(path, password, {{QDate(2026, 1, 1), "予定", "", "", "本文"}});
+        // Enough records that the click comes while the search still reads them.
+        store::Database::open(path, password)
+            ->exec(QStringLiteral(
+                "INSERT INTO スケジュール帳 (日付, タイトル, 検索キー１, 検索キー２, スケジュール) "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                "SELECT '2026-01-01', '予定', '', '', '本文の行がここに続く' FROM n"));
 
         report::ReportWindow window(path, password);
         window.show();

@@ -201,9 +201,10 @@ void restoreDamagedBook() {
 }
 
 // A protected book written before the derived key is moved over to it with every copy, once,
-// at the first start that knows its password. A failure leaves every file as it was, and the
-// files still open: the next start tries again.
-void moveToDerivedKey() {
+// at the first start that knows its password. The copy this start has taken and not yet
+// checked moves over too, so that the check passes judgement on the file it promotes. A
+// failure leaves every file as it was, and the files still open: the next start tries again.
+void moveToDerivedKey(app::StartupBackup& backup) {
     if (DB_PAS.isEmpty())
         return;
     try {
@@ -211,9 +212,13 @@ void moveToDerivedKey() {
         if (!store::Database::openShared(DB_NAME, DB_PAS)->oldKeyForm())
             return;
         auto book = store::Database::open(DB_NAME, DB_PAS, {.exclusive = true});
-        if (book->oldKeyForm())
-            store::moveToDerivedKey(*book, store::filesKeptBeside(DB_NAME, BACKUP_PATH),
-                                    store::commitMarkerIn(QFileInfo(DB_NAME).absolutePath()));
+        if (!book->oldKeyForm())
+            return;
+        QStringList files = store::filesKeptBeside(DB_NAME, BACKUP_PATH);
+        if (const QString pending = backup.folder().pendingPath(); QFileInfo(pending).isFile())
+            files.append(pending);
+        store::moveToDerivedKey(*book, files,
+                                store::commitMarkerIn(QFileInfo(DB_NAME).absolutePath()));
     } catch (const std::exception& e) {
         qCWarning(failureLog) << "the book keeps its old key form:" << common::reasonOf(e);
     }
@@ -263,7 +268,7 @@ StartResult Main(const QString& executablePath) {
         }
         if (!backup.settle(DB_NAME, DB_PAS))
             return StartResult::Ended;
-        moveToDerivedKey();
+        moveToDerivedKey(backup);
         // After the copy is taken, so that the copy keeps the book as it was.
         if (!app::bringBookUpToDate(DB_NAME, DB_PAS))
             return StartResult::Ended;
