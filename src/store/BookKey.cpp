@@ -65,8 +65,9 @@ KeyRing& ring() {
 } // namespace
 
 const std::vector<Derivation>& derivations() {
-    // 64 MiB and four passes: about 0.3 to 0.5 s on an ordinary desktop of today.
-    static const std::vector<Derivation> list{{1, 4, size_t(64) << 20}};
+    // 64 MiB and eighteen passes: about 0.4 to 0.5 s on an ordinary desktop of today, ten
+    // times SQLCipher's own derivation of a guess (a pass over 64 MiB takes some 25 ms).
+    static const std::vector<Derivation> list{{1, 18, size_t(64) << 20}};
     return list;
 }
 
