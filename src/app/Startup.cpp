@@ -81,8 +81,11 @@ void adoptBookOfReadOnlyFolder() {
     if (ui::messageBox(QMessageBox::Question, ui::APP_TITLE, text,
                        QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         throw app::StartupEnded(QStringLiteral("the book in the read-only folder was not copied"));
-    store::files::copyFileDurably(book, DB_NAME);
-    store::files::syncPath(APP_PATH);
+    // Copied under the name a start clears away and renamed once whole: a kill or a power cut
+    // during the copy leaves no half book, and the next start asks again.
+    const QString incoming = DB_NAME + QStringLiteral(".restoring");
+    store::files::copyFileDurably(book, incoming);
+    store::files::renameDurably(incoming, DB_NAME);
 }
 
 // A backup folder that cannot be written gets its own message: the disk is not full. Throws
