@@ -128,6 +128,18 @@ StartResult start(const AppDirFixture& app, const QString& typed) {
     return Main(app.executablePath());
 }
 
+// Types the old password, the new one and the new one again into the password change window
+// and presses its button.
+void changePasswordInWindow(const QString& current, const QString& next) {
+    auto* window = ui::showWindow<DB_PASWARD_SET>();
+    for (int box = 0; box < 3; ++box) {
+        window->MaskEdBox1[box]->setFocus();
+        window->MaskEdBox1[box]->clear();
+        fixtures::typeText(window->MaskEdBox1[box], box == 0 ? current : next);
+    }
+    QTest::mouseClick(window->Command1, Qt::LeftButton);
+}
+
 void endRun() {
     AppDirFixture::closeAllWindows();
     AppDirFixture::resetGlobals();
@@ -434,14 +446,7 @@ void TestBackups::testBackupsTakeEveryNewPassword() {
                          QMessageBox::Question, QStringLiteral("選択表示"), QMessageBox::Yes);
         boxes.expect(QStringLiteral("パスワードが変更されました。"), QMessageBox::Information,
                      QStringLiteral("ミルテ手帳"));
-        auto* window = ui::showWindow<DB_PASWARD_SET>();
-        // The old password, the new one and the new one again.
-        for (int box = 0; box < 3; ++box) {
-            window->MaskEdBox1[box]->setFocus();
-            window->MaskEdBox1[box]->clear();
-            fixtures::typeText(window->MaskEdBox1[box], box == 0 ? current : next);
-        }
-        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        changePasswordInWindow(current, next);
         QVERIFY(boxes.verifyAllShown());
         endRun();
 
@@ -601,12 +606,7 @@ void TestBackups::testSymbolicLinkAsDatabaseThroughAPasswordChange() {
     MessageBoxScript boxes;
     boxes.expect(QStringLiteral("パスワードが変更されました。"), QMessageBox::Information,
                  QStringLiteral("ミルテ手帳"));
-    auto* window = ui::showWindow<DB_PASWARD_SET>();
-    for (int box : {1, 2}) {
-        window->MaskEdBox1[box]->setFocus();
-        fixtures::typeText(window->MaskEdBox1[box], QStringLiteral("secret"));
-    }
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    changePasswordInWindow({}, QStringLiteral("secret"));
     QVERIFY(boxes.verifyAllShown());
     endRun();
 
@@ -815,12 +815,7 @@ void TestBackups::testPasswordChangeNamesWhatItCannotProtect() {
                      QStringLiteral("削除しますか。"),
                  QMessageBox::Question, QStringLiteral("ミルテ手帳"),
                  deleteThem ? QMessageBox::Yes : QMessageBox::No);
-    auto* window = ui::showWindow<DB_PASWARD_SET>();
-    for (int box : {1, 2}) {
-        window->MaskEdBox1[box]->setFocus();
-        fixtures::typeText(window->MaskEdBox1[box], QStringLiteral("secret"));
-    }
-    QTest::mouseClick(window->Command1, Qt::LeftButton);
+    changePasswordInWindow({}, QStringLiteral("secret"));
     QVERIFY(boxes.verifyAllShown());
     endRun();
 
