@@ -56,6 +56,8 @@ bool runAll(const Options& options) {
         for (const int size : options.sizes) {
             for (const bool encrypted : {false, true}) {
                 const QString path = preparedDatabase(options, size, encrypted);
+                if (options.generateOnly)
+                    continue;
                 const QString password = encrypted ? BENCH_PASSWORD : QString();
                 Table table(size, encrypted ? "encrypted" : "plain");
                 double bytesPerEntry = 0;
@@ -64,13 +66,15 @@ bool runAll(const Options& options) {
                     WindowOperations windows(path, password, options.runs);
                     if (!options.windowsOnly)
                         windows.measureStartup(table);
-                    windows.measureBrowsing(table, *raw);
-                    windows.measureEntry(table, *raw);
-                    bytesPerEntry = windows.bytesPerListedEntry();
+                    if (!options.startupOnly) {
+                        windows.measureBrowsing(table, *raw);
+                        windows.measureEntry(table, *raw);
+                        bytesPerEntry = windows.bytesPerListedEntry();
+                    }
                 }
-                if (encrypted)
+                if (encrypted && !options.startupOnly)
                     measurePasswordGuess(table, path, options.runs);
-                if (!options.windowsOnly) {
+                if (!options.windowsOnly && !options.startupOnly) {
                     ReportOperations report(path, password, options.runs);
                     report.measureSearch(table);
                     report.measureRangeCalendar(table);

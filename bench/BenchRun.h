@@ -14,6 +14,10 @@ struct Options {
     bool reportOnly = false;
     // Only the browse and entry windows: no start-up, no report program.
     bool windowsOnly = false;
+    // Only the start-up rows.
+    bool startupOnly = false;
+    // Only generates the schedule books that are missing, measures nothing.
+    bool generateOnly = false;
 };
 
 // One line of a table: the median cost through the program and of the raw baseline.

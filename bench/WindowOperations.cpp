@@ -7,6 +7,7 @@
 #include "app/BackupCheck.h"
 #include "app/Startup.h"
 #include "common/Globals.h"
+#include "store/BackupFolder.h"
 #include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/Dialect.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -140,6 +142,10 @@ void WindowOperations::measureStartup(Table& table) {
     const QString rawCopy = BACKUP_PATH + QStringLiteral("/raw-copy.mdb");
     for (int run = 0; run < runs_; ++run) {
         closeAllWindows();
+        // Only the newest good copy stays from the run before: each run keeps a copy of the
+        // whole book, 3.5 GB at a million entries.
+        for (const QString& older : store::BackupFolder(BACKUP_PATH).goodCopies().mid(1))
+            QFile::remove(older);
         // A changed book, as after a day's work: start-up copies and checks it (an unchanged
         // one is not copied again).
         store::files::setModifiedNs(databasePath_, QDateTime::currentMSecsSinceEpoch() * 1000000);

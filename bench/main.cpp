@@ -1,7 +1,7 @@
 // Measures the program against raw SQLite/SQLCipher on schedule books of 1,000 to 1,000,000
 // records, plain and encrypted, and prints one table per size and kind (and a CSV file).
 //   mirte_bench [--sizes 1000,100000,1000000] [--runs 5] [--work DIR] [--csv FILE] [--smoke]
-//               [--report-only | --windows-only]
+//               [--report-only | --windows-only | --startup-only | --generate-only]
 //   mirte_bench --plot FILE.csv FILE.png
 //   mirte_bench --import-old JET-FILE [--runs 5] [--work DIR]
 //   mirte_bench --import-ics [--sizes 1000,100000] [--runs 5] [--work DIR] [--smoke]
@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
         {"smoke", "A quick run over a few hundred records (for the test suite)."},
         {"report-only", "Only the report program's word search and exports."},
         {"windows-only", "Only the browse and entry windows (no start-up, no report program)."},
+        {"startup-only", "Only the start-up rows."},
+        {"generate-only", "Only generates the schedule books that are missing."},
         {"plot", "Draws FILE.csv as the PNG given as second argument and exits."},
         {"import-old", "Times the conversion of an old Jet schedule book beside mdb-export.",
          "file"},
@@ -79,6 +81,8 @@ int main(int argc, char** argv) {
     options.workDir = parser.value("work");
     options.reportOnly = parser.isSet("report-only");
     options.windowsOnly = parser.isSet("windows-only");
+    options.startupOnly = parser.isSet("startup-only");
+    options.generateOnly = parser.isSet("generate-only");
     if (parser.isSet("smoke")) {
         options.sizes = {300};
         options.runs = 1;
