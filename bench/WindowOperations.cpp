@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "common/Globals.h"
 #include "store/BackupFolder.h"
+#include "store/BookKey.h"
 #include "store/DataConnection.h"
 #include "store/Database.h"
 #include "store/Dialect.h"
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <unistd.h>
 
 namespace bench {
 
@@ -134,18 +136,24 @@ void WindowOperations::restoreGlobals() {
     EDIT_ID = 0;
     // Each start asks for the password afresh, as in a new process.
     PAS_RESULT = 0;
+    // And derives its key afresh.
+    store::keys::forgetKeys();
 }
 
 void WindowOperations::measureStartup(Table& table) {
     QVector<double> program, promoted, baseline;
     const QString executable = APP_PATH + QStringLiteral("/mirte");
     const QString rawCopy = BACKUP_PATH + QStringLiteral("/raw-copy.mdb");
-    for (int run = 0; run < runs_; ++run) {
-        closeAllWindows();
+    // Both measured copies begin on a quiet disk: what earlier runs deleted or wrote is on it.
+    const auto quietDisk = [this] {
         // Only the newest good copy stays from the run before: each run keeps a copy of the
         // whole book, 3.5 GB at a million entries.
         for (const QString& older : store::BackupFolder(BACKUP_PATH).goodCopies().mid(1))
             QFile::remove(older);
+        ::sync();
+    };
+    const auto startOnce = [&] {
+        closeAllWindows();
         // A changed book, as after a day's work: start-up copies and checks it (an unchanged
         // one is not copied again).
         store::files::setModifiedNs(databasePath_, QDateTime::currentMSecsSinceEpoch() * 1000000);
@@ -179,6 +187,8 @@ void WindowOperations::measureStartup(Table& table) {
         promoted.append(double(started.nsecsElapsed()) / 1e6);
         closeAllWindows();
         restoreGlobals();
+    };
+    const auto copyOnce = [&] {
         baseline.append(timeMs([&] {
             QProcess::execute(QStringLiteral("cp"), {databasePath_, rawCopy});
             QProcess::execute(QStringLiteral("sync"), {rawCopy});
@@ -189,6 +199,18 @@ void WindowOperations::measureStartup(Table& table) {
             }
         }));
         QFile::remove(rawCopy);
+    };
+    for (int run = 0; run < runs_; ++run) {
+        // Which of the two goes first changes from run to run, so that neither always meets
+        // the disk as the other left it.
+        const std::function<void()> first =
+            run % 2 == 0 ? std::function<void()>(startOnce) : copyOnce;
+        const std::function<void()> second =
+            run % 2 == 0 ? std::function<void()>(copyOnce) : startOnce;
+        quietDisk();
+        first();
+        quietDisk();
+        second();
     }
     table.add(QStringLiteral("起動"), program, baseline);
     table.add(QStringLiteral("起動 (バックアップ確定)"), promoted, baseline);

@@ -20,8 +20,9 @@ public:
     WindowOperations(const QString& databasePath, const QString& password, int runs);
     ~WindowOperations();
 
-    // Start-up to the main window shown (the backup copy taken, checked with the password and
-    // kept), beside the system's copy of the file plus the probe's open.
+    // Start-up to the main window shown (the backup copy taken, the key derived from the
+    // password as in a new process), and on to the copy checked and promoted, each beside the
+    // system's copy of the file plus the probe's open.
     void measureStartup(Table& table);
     // The browse window: load, every listing, sort and search, and scrolling the grid.
     void measureBrowsing(Table& table, store::Database& raw);

@@ -35,6 +35,7 @@ public:
     void add(const QByteArray& entry, std::shared_ptr<const KeyText> key) {
         keys_[entry] = std::move(key);
     }
+    void clear() { keys_.clear(); }
 
     QByteArray entryOf(const QByteArray& salt, const QString& password, int version) const {
         QByteArray utf8 = password.toUtf8();
@@ -94,6 +95,12 @@ int KeyText::size() const {
 
 QByteArray KeyText::hex() const {
     return QByteArray(text_ + 2, KEY_TEXT_SIZE - 3);
+}
+
+void forgetKeys() {
+    KeyRing& keys = ring();
+    const std::lock_guard lock(keys.mutex);
+    keys.clear();
 }
 
 std::shared_ptr<const KeyText> keyOf(const QByteArray& salt, const QString& password,

@@ -50,6 +50,10 @@ private:
 std::shared_ptr<const KeyText> keyOf(const QByteArray& salt, const QString& password,
                                      const Derivation& derivation = derivations().front());
 
+// Forgets every key derived so far: the next opening derives its key again, as the first one
+// of a new process does (the benchmark starts the program that way in one process).
+void forgetKeys();
+
 // A new random salt, for a file about to be written.
 QByteArray newSalt();
 
