@@ -141,7 +141,7 @@ void WindowOperations::restoreGlobals() {
 }
 
 void WindowOperations::measureStartup(Table& table) {
-    QVector<double> program, promoted, baseline;
+    QVector<double> program, promoted, baseline, derivation;
     const QString executable = APP_PATH + QStringLiteral("/mirte");
     const QString rawCopy = BACKUP_PATH + QStringLiteral("/raw-copy.mdb");
     // Both measured copies begin on a quiet disk: what earlier runs deleted or wrote is on it.
@@ -200,6 +200,12 @@ void WindowOperations::measureStartup(Table& table) {
         }));
         QFile::remove(rawCopy);
     };
+    // What a start spends deriving the key from the password, for a figure of its own.
+    const auto deriveOnce = [&] {
+        const QByteArray salt = store::keys::saltOfFile(databasePath_);
+        derivation.append(timeMs([&] { store::keys::keyOf(salt, password_); }));
+        store::keys::forgetKeys();
+    };
     for (int run = 0; run < runs_; ++run) {
         // Which of the two goes first changes from run to run, so that neither always meets
         // the disk as the other left it.
@@ -211,8 +217,12 @@ void WindowOperations::measureStartup(Table& table) {
         first();
         quietDisk();
         second();
+        if (!password_.isEmpty())
+            deriveOnce();
     }
     table.add(QStringLiteral("起動"), program, baseline);
+    if (!derivation.isEmpty())
+        table.add(QStringLiteral("（うち鍵の導出）"), derivation);
     table.add(QStringLiteral("起動 (バックアップ確定)"), promoted, baseline);
 }
 
