@@ -136,8 +136,6 @@ void WindowOperations::restoreGlobals() {
     EDIT_ID = 0;
     // Each start asks for the password afresh, as in a new process.
     PAS_RESULT = 0;
-    // And derives its key afresh.
-    store::keys::forgetKeys();
 }
 
 void WindowOperations::measureStartup(Table& table) {
@@ -174,6 +172,8 @@ void WindowOperations::measureStartup(Table& table) {
         });
         if (!password_.isEmpty())
             answer.start(1);
+        // Each start derives the key afresh, as a new process does.
+        store::keys::forgetKeys();
         QElapsedTimer started;
         started.start();
         program.append(timeMs([&] {
@@ -201,10 +201,11 @@ void WindowOperations::measureStartup(Table& table) {
         QFile::remove(rawCopy);
     };
     // What a start spends deriving the key from the password, for a figure of its own.
+    // The key stays known afterwards, as for the windows measured next.
     const auto deriveOnce = [&] {
         const QByteArray salt = store::keys::saltOfFile(databasePath_);
-        derivation.append(timeMs([&] { store::keys::keyOf(salt, password_); }));
         store::keys::forgetKeys();
+        derivation.append(timeMs([&] { store::keys::keyOf(salt, password_); }));
     };
     for (int run = 0; run < runs_; ++run) {
         // Which of the two goes first changes from run to run, so that neither always meets
