@@ -1,6 +1,7 @@
 #include "store/calendar/CalendarFile.h"
 
 #include "store/calendar/CalendarLines.h"
+#include "store/calendar/Recurrence.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -203,6 +204,7 @@ struct CalendarFile::Repeating {
     icalcomponent* event; // owned by the holder calendar
     EventTexts texts;
     Start start;
+    bool finite;               // every rule ends
     std::set<QString> changed; // occurrences that a changed copy of the event replaces
 };
 
@@ -303,7 +305,7 @@ std::unique_ptr<CalendarFile> CalendarFile::read(const QByteArray& bytes,
             texts.uid = standInUid(texts, dtstart);
         const QDateTime startTime = localOf(asWritten(dtstart), start);
         if (kind == ICAL_VEVENT_COMPONENT && isRepeating(component)) {
-            file->repeating_.push_back({component, texts, start, {}});
+            file->repeating_.push_back({component, texts, start, repeatsFinitely(component), {}});
             first = first.isValid() ? std::min(first, startTime.date()) : startTime.date();
             lastRepeating = lastRepeating.isValid() ? std::max(lastRepeating, startTime.date())
                                                     : startTime.date();
@@ -405,48 +407,53 @@ bool CalendarFile::hasRepeating() const {
     return !repeating_.empty();
 }
 
-std::vector<CalendarEntry> CalendarFile::occurrences(const QDate& first, const QDate& last) const {
-    std::vector<CalendarEntry> entries;
+Occurrences CalendarFile::occurrences(const QDate& first, const QDate& last,
+                                      bool finiteWhole) const {
+    Occurrences result;
     if (!first.isValid() || !last.isValid() || last < first)
-        return entries;
-    // libical unfolds in UTC; a day on the local clock lies within a day of it either way.
-    icaltimetype from = icaltime_null_time();
-    from.year = first.addDays(-1).year();
-    from.month = first.addDays(-1).month();
-    from.day = first.addDays(-1).day();
-    from.zone = icaltimezone_get_utc_timezone();
-    icaltimetype to = from;
-    to.year = last.addDays(2).year();
-    to.month = last.addDays(2).month();
-    to.day = last.addDays(2).day();
-
+        return result;
     for (const Repeating& repeating : repeating_) {
-        struct Visit {
-            const Repeating& repeating;
-            const QDate& first;
-            const QDate& last;
-            std::vector<CalendarEntry>& entries;
-        } visit{repeating, first, last, entries};
-        icalcomponent_foreach_recurrence(
-            repeating.event, from, to,
-            [](icalcomponent*, icaltime_span* span, void* data) {
-                auto& v = *static_cast<Visit*>(data);
-                const Start& start = v.repeating.start;
-                // libical gives a day or a floating time as if it were UTC.
-                const QDateTime written = QDateTime::fromSecsSinceEpoch(span->start, Qt::UTC);
+        if (result.entries.size() >= size_t(MAX_OCCURRENCES)) {
+            ++result.eventsCut;
+            continue;
+        }
+        const bool whole = finiteWhole && repeating.finite;
+        const QDate from = whole ? QDate(1, 1, 1) : first;
+        const QDate to = whole ? QDate(9999, 12, 31) : last;
+        const Start& start = repeating.start;
+        // The duration of every occurrence is that of the first.
+        const icaltimetype dtstart = icalcomponent_get_dtstart(repeating.event);
+        const icaltimetype dtend = icalcomponent_get_dtend(repeating.event);
+        const qint64 length =
+            usable(dtend) ? asWritten(dtstart).secsTo(asWritten(dtend)) : qint64(0);
+        std::set<QString> seen;
+        int taken = 0;
+        bool full = false;
+        // Days as written lie within a day of the days on the local clock.
+        const Unfolded unfolded = unfoldStarts(
+            repeating.event, from.addDays(-1), to.addDays(1), [&](const icaltimetype& t) {
+                const QDateTime written = asWritten(t);
                 const QDateTime begins = localOf(written, start);
-                if (begins.date() < v.first || begins.date() > v.last)
-                    return;
-                const QString key = keyOf(written, start.clock);
-                if (v.repeating.changed.count(key))
-                    return;
-                const QDateTime ends = begins.addSecs(span->end - span->start);
-                v.entries.push_back(
-                    entryOf(v.repeating.texts, key, begins, ends, start.clock != Clock::Day));
-            },
-            &visit);
+                if (begins.date() < from || begins.date() > to)
+                    return true;
+                QString key = keyOf(written, start.clock);
+                if (repeating.changed.count(key) || !seen.insert(key).second)
+                    return true;
+                if (taken == MAX_OCCURRENCES_PER_EVENT ||
+                    result.entries.size() >= size_t(MAX_OCCURRENCES)) {
+                    full = true;
+                    return false;
+                }
+                ++taken;
+                result.entries.push_back(entryOf(repeating.texts, key, begins,
+                                                 begins.addSecs(length),
+                                                 start.clock != Clock::Day));
+                return true;
+            });
+        if (full || unfolded == Unfolded::Cut)
+            ++result.eventsCut;
     }
-    return entries;
+    return result;
 }
 
 } // namespace store::calendar
