@@ -81,6 +81,17 @@ importInto(const QString& book, const QByteArray& bytes, const QString& password
     return {*store::calendar::importEntries(*db, entries), file->skipped()};
 }
 
+// The definitions of the book's indexes, in name order.
+QStringList indexDefinitions(const QString& path) {
+    const auto db = store::Database::open(path, {}, {.readOnly = true});
+    store::Statement rows = db->prepare(QStringLiteral(
+        "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"));
+    QStringList definitions;
+    while (rows.step())
+        definitions.append(rows.column(0).toString());
+    return definitions;
+}
+
 QString skippedText(const std::map<QString, int>& skipped) {
     QStringList parts;
     for (const auto& [kind, count] : skipped)
@@ -554,6 +565,8 @@ void TestCalendarImport::testKilledImportLeavesTheBookBeforeOrWhole() {
 
     // How long a whole import takes here, so that the kills fall within it.
     fixtures::createDatabase(book);
+    const QStringList indexes = indexDefinitions(book);
+    QVERIFY(!indexes.isEmpty());
     QElapsedTimer clock;
     clock.start();
     {
@@ -565,6 +578,8 @@ void TestCalendarImport::testKilledImportLeavesTheBookBeforeOrWhole() {
     }
     const qint64 whole = clock.elapsed();
     QCOMPARE(fixtures::storedIds(book, {}).size(), events);
+    // A large import sets the indexes aside while it writes; the book has them all again.
+    QCOMPARE(indexDefinitions(book), indexes);
 
     int before = 0;
     int after = 0;
@@ -581,6 +596,7 @@ void TestCalendarImport::testKilledImportLeavesTheBookBeforeOrWhole() {
         QCOMPARE(fixtures::integrityCheck(book, {}), QStringLiteral("ok"));
         const qsizetype count = fixtures::storedIds(book, {}).size();
         QVERIFY2(count == 0 || count == events, qPrintable(QString::number(count)));
+        QCOMPARE(indexDefinitions(book), indexes);
         ++(count == 0 ? before : after);
     }
     qInfo("kills before the commit: %d, after it: %d", before, after);

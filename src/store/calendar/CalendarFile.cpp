@@ -163,6 +163,24 @@ QString standInUid(const EventTexts& texts, const icaltimetype& start) {
     return QStringLiteral("no-uid-") + QString::fromLatin1(hash.result().toHex());
 }
 
+// The text with every line break as CR LF, in one pass: a lone LF gains its CR.
+QString withCrLf(const QString& text) {
+    qsizetype at = text.indexOf(QLatin1Char('\n'));
+    if (at < 0)
+        return text;
+    QString result;
+    result.reserve(text.size() + text.size() / 8 + 8);
+    qsizetype from = 0;
+    for (; at >= 0; at = text.indexOf(QLatin1Char('\n'), at + 1)) {
+        result.append(QStringView(text).sliced(from, at - from));
+        if (at == 0 || text[at - 1] != QLatin1Char('\r'))
+            result.append(QLatin1Char('\r'));
+        from = at;
+    }
+    result.append(QStringView(text).sliced(from));
+    return result;
+}
+
 // The entry of one occurrence: its day, and as its text the description, the place and, for
 // a timed one, the time span.
 CalendarEntry entryOf(const EventTexts& texts, const QString& recurrenceKey, const QDateTime& start,
@@ -183,9 +201,7 @@ CalendarEntry entryOf(const EventTexts& texts, const QString& recurrenceKey, con
         parts.append(QStringLiteral("場所：") + texts.location);
     if (timed)
         parts.append(timeSpan(start, end));
-    entry.text = parts.join(QLatin1Char('\n'));
-    entry.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    entry.text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    entry.text = withCrLf(parts.join(QLatin1Char('\n')));
     return entry;
 }
 
@@ -222,6 +238,18 @@ struct Reading {
 
 void throwBroken(int line, bool notCalendar = false) {
     throw CalendarFileError{line, notCalendar};
+}
+
+// Whether the file may hold a VTIMEZONE component: a value "VTIMEZONE", in any letter case.
+bool mentionsTimeZone(const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    const char* const end = at + bytes.size();
+    while ((at = static_cast<const char*>(std::memchr(at, ':', size_t(end - at))))) {
+        ++at;
+        if (end - at >= 9 && qstrnicmp(at, "VTIMEZONE", 9) == 0)
+            return true;
+    }
+    return false;
 }
 
 // Reads the file's VTIMEZONE components into the holder first: an event may come before
@@ -262,7 +290,9 @@ std::unique_ptr<CalendarFile> CalendarFile::read(const QByteArray& bytes,
                                                  const std::function<bool(qint64)>& progress) {
     std::unique_ptr<CalendarFile> file(new CalendarFile);
     Reading reading;
-    readTimeZones(bytes, reading.holder.get());
+    // Most files carry no zones of their own; theirs need no second pass.
+    if (mentionsTimeZone(bytes))
+        readTimeZones(bytes, reading.holder.get());
 
     ContentLines lines(bytes);
     Parser parser(icalparser_new());
@@ -367,7 +397,7 @@ std::unique_ptr<CalendarFile> CalendarFile::read(const QByteArray& bytes,
         const bool ends = !begins && isComponentLine(line, "END", name);
         if (ends && name != open.back())
             throwBroken(number);
-        if (open.size() == 2 && !begins && !ends && propertyName(line) == "CATEGORIES")
+        if (open.size() == 2 && !begins && !ends && hasPropertyName(line, "CATEGORIES"))
             categories += textListValues(line);
         if (open.size() >= 2 && !inZone) {
             icalcomponent* done = addLine(parser.get(), line);
