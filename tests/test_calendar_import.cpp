@@ -81,6 +81,15 @@ importInto(const QString& book, const QByteArray& bytes, const QString& password
     return {*store::calendar::importEntries(*db, entries), file->skipped()};
 }
 
+// Writes a calendar file for the user to pick.
+QString writeCalendar(const QString& path, const QByteArray& body) {
+    const QByteArray bytes = calendar(body);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 // The definitions of the book's indexes, in name order.
 QStringList indexDefinitions(const QString& path) {
     const auto db = store::Database::open(path, {}, {.readOnly = true});
@@ -410,18 +419,17 @@ void TestCalendarImport::testHostileRepeatsAreBounded() {
 // over the span of the file's other events.
 void TestCalendarImport::testTerminalTakesFiniteSeriesWhole() {
     AppDirFixture app;
-    const QString ics = app.path(QStringLiteral("series.ics"));
-    QFile file(ics);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(calendar("BEGIN:VEVENT\r\nUID:one\r\nDTSTART;VALUE=DATE:20260101\r\n"
-                        "SUMMARY:元日\r\nEND:VEVENT\r\n"
-                        "BEGIN:VEVENT\r\nUID:count\r\nDTSTART;VALUE=DATE:20260105\r\n"
-                        "RRULE:FREQ=WEEKLY;COUNT=60\r\nSUMMARY:週次\r\nEND:VEVENT\r\n"
-                        "BEGIN:VEVENT\r\nUID:until\r\nDTSTART;VALUE=DATE:20260110\r\n"
-                        "RRULE:FREQ=MONTHLY;UNTIL=20301231\r\nSUMMARY:月次\r\nEND:VEVENT\r\n"
-                        "BEGIN:VEVENT\r\nUID:endless\r\nDTSTART;VALUE=DATE:20260103\r\n"
-                        "RRULE:FREQ=DAILY\r\nSUMMARY:毎日\r\nEND:VEVENT\r\n"));
-    file.close();
+    const QString ics =
+        writeCalendar(app.path(QStringLiteral("series.ics")),
+                      "BEGIN:VEVENT\r\nUID:one\r\nDTSTART;VALUE=DATE:20260101\r\n"
+                      "SUMMARY:元日\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:count\r\nDTSTART;VALUE=DATE:20260105\r\n"
+                      "RRULE:FREQ=WEEKLY;COUNT=60\r\nSUMMARY:週次\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:until\r\nDTSTART;VALUE=DATE:20260110\r\n"
+                      "RRULE:FREQ=MONTHLY;UNTIL=20301231\r\nSUMMARY:月次\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:endless\r\nDTSTART;VALUE=DATE:20260103\r\n"
+                      "RRULE:FREQ=DAILY\r\nSUMMARY:毎日\r\nEND:VEVENT\r\n");
+    QVERIFY(!ics.isEmpty());
     QCOMPARE(app::runCalendarImportCommand(app.executablePath(), ics), 0);
     QMap<QString, int> byTitle;
     for (const QString& entry : bookEntries(app.databasePath()))
@@ -439,15 +447,14 @@ void TestCalendarImport::testMainWindowCommandImportsRepeatingEvents() {
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
     QAction* command = menuCommand(QStringLiteral("予定の読み込み…"));
     QVERIFY(command);
-    const QString ics = app.path(QStringLiteral("予定.ics"));
-    QFile file(ics);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(calendar("BEGIN:VEVENT\r\nUID:s\r\nDTSTART;VALUE=DATE:20260101\r\n"
-                        "SUMMARY:元日\r\nEND:VEVENT\r\n"
-                        "BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20260105T100000\r\n"
-                        "DTEND:20260105T113000\r\nRRULE:FREQ=DAILY\r\nSUMMARY:朝会\r\n"
-                        "END:VEVENT\r\nBEGIN:VTODO\r\nUID:t\r\nEND:VTODO\r\n"));
-    file.close();
+    const QString ics =
+        writeCalendar(app.path(QStringLiteral("予定.ics")),
+                      "BEGIN:VEVENT\r\nUID:s\r\nDTSTART;VALUE=DATE:20260101\r\n"
+                      "SUMMARY:元日\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20260105T100000\r\n"
+                      "DTEND:20260105T113000\r\nRRULE:FREQ=DAILY\r\nSUMMARY:朝会\r\n"
+                      "END:VEVENT\r\nBEGIN:VTODO\r\nUID:t\r\nEND:VTODO\r\n");
+    QVERIFY(!ics.isEmpty());
 
     QString countShown;
     whenModalOpens<QFileDialog>(
@@ -495,12 +502,11 @@ void TestCalendarImport::testOpenWindowsShowImportedEntries() {
     QTest::keyClicks(entry->Text2, QStringLiteral(" added"));
     const QString edited = entry->Text2->toPlainText();
 
-    const QString ics = app.path(QStringLiteral("new.ics"));
-    QFile file(ics);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(calendar("BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20260105\r\n"
-                        "SUMMARY:読み込んだ予定\r\nCATEGORIES:新しいキー\r\nEND:VEVENT\r\n"));
-    file.close();
+    const QString ics =
+        writeCalendar(app.path(QStringLiteral("new.ics")),
+                      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20260105\r\n"
+                      "SUMMARY:読み込んだ予定\r\nCATEGORIES:新しいキー\r\nEND:VEVENT\r\n");
+    QVERIFY(!ics.isEmpty());
     boxes.expect(calendar_import::doneText({1, 0, 0}, {}), QMessageBox::Information, ui::APP_TITLE);
     importInMainWindow(ics);
     QVERIFY(boxes.verifyAllShown());
@@ -522,13 +528,12 @@ void TestCalendarImport::testMainWindowRefusesBrokenFileWithNothingWritten() {
     AppDirFixture app;
     MessageBoxScript boxes;
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
-    const QString ics = app.path(QStringLiteral("broken.ics"));
-    QFile file(ics);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(calendar("BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20260105\r\n"
-                        "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:b\r\nDTSTART:壊れた日付\r\n"
-                        "END:VEVENT\r\n"));
-    file.close();
+    const QString ics =
+        writeCalendar(app.path(QStringLiteral("broken.ics")),
+                      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20260105\r\n"
+                      "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:b\r\nDTSTART:壊れた日付\r\n"
+                      "END:VEVENT\r\n");
+    QVERIFY(!ics.isEmpty());
     const QByteArray before = fileBytes(app.databasePath());
     boxes.expect(calendar_import::brokenText(ics, {10, false}), QMessageBox::Warning,
                  ui::APP_TITLE);
