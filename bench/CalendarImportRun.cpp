@@ -52,8 +52,10 @@ bool runCalendarImport(const QList<int>& sizes, int runs, const QString& workDir
     std::printf("Import of an iCalendar file written by the program's own export, median of %d "
                 "runs\n",
                 runs);
-    std::printf(
-        "| events | program import ms | libical parse ms | ratio |\n|---:|---:|---:|---:|\n");
+    // Beside the time on the clock, the processor time: others' builds on a shared machine
+    // swell the first, not the second.
+    std::printf("| events | program import ms | libical parse ms | ratio | program import CPU ms | "
+                "libical parse CPU ms | CPU ratio |\n|---:|---:|---:|---:|---:|---:|---:|\n");
     try {
         for (const int size : sizes) {
             const QString book = dir.filePath(QStringLiteral("ics-source-%1.mdb").arg(size));
@@ -68,13 +70,17 @@ bool runCalendarImport(const QList<int>& sizes, int runs, const QString& workDir
             const QString target = dir.filePath(QStringLiteral("ics-target.mdb"));
             QVector<double> parseMs;
             QVector<double> importMs;
+            QVector<double> parseCpuMs;
+            QVector<double> importCpuMs;
             qsizetype added = 0;
             for (int run = 0; run < runs; ++run) {
                 bool parsed = false;
-                parseMs.append(timeMs([&] { parsed = parseAlone(bytes); }));
+                parseCpuMs.append(
+                    cpuMs([&] { parseMs.append(timeMs([&] { parsed = parseAlone(bytes); })); }));
                 QFile::remove(target);
                 store::schedule::createEmptyDatabase(target);
-                importMs.append(timeMs([&] { added = importInto(target, bytes); }));
+                importCpuMs.append(cpuMs(
+                    [&] { importMs.append(timeMs([&] { added = importInto(target, bytes); })); }));
                 if (!parsed || added == 0) {
                     std::fprintf(stderr, "the import of %d events failed\n", size);
                     return false;
@@ -83,8 +89,10 @@ bool runCalendarImport(const QList<int>& sizes, int runs, const QString& workDir
             QFile::remove(target);
             const double program = median(importMs);
             const double raw = median(parseMs);
-            std::printf("| %lld | %.2f | %.2f | %.2f |\n", qlonglong(added), program, raw,
-                        program / raw);
+            const double programCpu = median(importCpuMs);
+            const double rawCpu = median(parseCpuMs);
+            std::printf("| %lld | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", qlonglong(added),
+                        program, raw, program / raw, programCpu, rawCpu, programCpu / rawCpu);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "calendar import failed: %s\n", e.what());

@@ -16,6 +16,10 @@ inline double timeMs(const std::function<void()>& work) {
     return timer.nsecsElapsed() / 1e6;
 }
 
+// Milliseconds of processor time (user and system) the program spent in one call: on a
+// machine others share, the figure that the waiting for a processor does not swell.
+double cpuMs(const std::function<void()>& work);
+
 inline double median(QVector<double> values) {
     if (values.isEmpty())
         return 0;

@@ -9,12 +9,16 @@
 #include "ScheduleEntries.h"
 #include "StoreFixtures.h"
 #include "WindowHelpers.h"
+#include "app/CalendarImportCommand.h"
 #include "app/Startup.h"
 #include "common/Globals.h"
 #include "store/Database.h"
 #include "store/calendar/CalendarFile.h"
 #include "store/calendar/CalendarImport.h"
 #include "ui/WindowRegistry.h"
+#include "windows/browse/S_PRN.h"
+#include "windows/browse/ScheduleGrid.h"
+#include "windows/entry/S_WRITE.h"
 #include "windows/main/CalendarImportTexts.h"
 #include "windows/main/S_MAIN.h"
 
@@ -25,13 +29,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using store::calendar::CalendarFile;
 using store::calendar::CalendarFileError;
 using store::calendar::ImportCounts;
+constexpr int MAX_PER_EVENT = store::calendar::MAX_OCCURRENCES_PER_EVENT;
+constexpr int MAX_ALL = store::calendar::MAX_OCCURRENCES;
 
 namespace {
 
@@ -66,10 +75,30 @@ std::pair<ImportCounts, std::map<QString, int>>
 importInto(const QString& book, const QByteArray& bytes, const QString& password = {}) {
     const std::unique_ptr<CalendarFile> file = CalendarFile::read(bytes);
     auto entries = file->single();
-    const auto repeated = file->occurrences(file->defaultFirst(), file->defaultLast());
+    const auto repeated = file->occurrences(file->defaultFirst(), file->defaultLast()).entries;
     entries.insert(entries.end(), repeated.begin(), repeated.end());
     const auto db = store::Database::open(book, password);
     return {*store::calendar::importEntries(*db, entries), file->skipped()};
+}
+
+// Writes a calendar file for the user to pick.
+QString writeCalendar(const QString& path, const QByteArray& body) {
+    const QByteArray bytes = calendar(body);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// The definitions of the book's indexes, in name order.
+QStringList indexDefinitions(const QString& path) {
+    const auto db = store::Database::open(path, {}, {.readOnly = true});
+    store::Statement rows = db->prepare(QStringLiteral(
+        "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name"));
+    QStringList definitions;
+    while (rows.step())
+        definitions.append(rows.column(0).toString());
+    return definitions;
 }
 
 QString skippedText(const std::map<QString, int>& skipped) {
@@ -91,15 +120,29 @@ QByteArray generatedCalendar(int count) {
     return calendar(body);
 }
 
-// The main window's command of that caption, as the user finds it in the window's own menu.
+// The main window's command of that caption, as the user finds it on the row below the menu
+// bar.
 QAction* menuCommand(const QString& caption) {
     auto* main = ui::loadedWindow<S_MAIN>();
-    if (!main || main->contextMenuPolicy() != Qt::ActionsContextMenu)
+    auto* row = main ? main->findChild<QToolBar*>(QStringLiteral("importBar")) : nullptr;
+    if (!row || !row->isVisible())
         return nullptr;
-    for (QAction* action : main->actions())
-        if (action->text() == caption)
+    for (QAction* action : row->actions())
+        if (action->text() == caption && row->widgetForAction(action)->isVisible())
             return action;
     return nullptr;
+}
+
+// Imports a calendar of one repeating event in the main window, its days left as offered.
+void importInMainWindow(const QString& ics) {
+    whenModalOpens<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            chooseFile(dialog, ics);
+            whenModalOpens<QDialog>([](QDialog* range) { range->accept(); },
+                                    QStringLiteral("repeatRangeDialog"));
+        },
+        QStringLiteral("calendarImportFileDialog"));
+    menuCommand(QStringLiteral("予定の読み込み…"))->trigger();
 }
 
 } // namespace
@@ -123,7 +166,11 @@ private slots:
     void testBrokenFileIsRefusedAtItsLine();
     void testOwnExportReadsBackIntoEqualEntries();
     void testNewerEventUpdatesItsEntryInPlace();
+    void testHostileRepeatsAreBounded_data();
+    void testHostileRepeatsAreBounded();
+    void testTerminalTakesFiniteSeriesWhole();
     void testMainWindowCommandImportsRepeatingEvents();
+    void testOpenWindowsShowImportedEntries();
     void testMainWindowRefusesBrokenFileWithNothingWritten();
     void testKilledImportLeavesTheBookBeforeOrWhole();
 };
@@ -297,6 +344,101 @@ void TestCalendarImport::testNewerEventUpdatesItsEntryInPlace() {
     QCOMPARE(fixtures::storedIds(book, {}), ids);
 }
 
+// Rules that repeat every second or count to millions, or whose days never come: the
+// unfolding ends at once, at most MAX_OCCURRENCES_PER_EVENT entries an event and
+// MAX_OCCURRENCES in all, and says how many events it cut off.
+void TestCalendarImport::testHostileRepeatsAreBounded_data() {
+    QTest::addColumn<QByteArray>("events");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::addColumn<bool>("finiteWhole");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QStringList>("firstKeys");
+    auto event = [](const QByteArray& uid, const QByteArray& start, const QByteArray& rule) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nDTSTART:" + start + "\r\nRRULE:" + rule +
+               "\r\nSUMMARY:x\r\nEND:VEVENT\r\n";
+    };
+    const QDate jan1(2026, 1, 1);
+    const QDate dec31(2026, 12, 31);
+    QTest::newRow("every second") << event("s", "20260101T000000", "FREQ=SECONDLY") << jan1 << dec31
+                                  << false << MAX_PER_EVENT << 1
+                                  << QStringList{"20260101T000000", "20260101T000001"};
+    QTest::newRow("every second on a day that never comes")
+        << event("n", "20260101T000000", "FREQ=SECONDLY;BYMONTH=2;BYMONTHDAY=30") << jan1
+        << QDate(2099, 12, 31) << false << 1 << 0 << QStringList{"20260101T000000"};
+    QTest::newRow("hourly on leap days only")
+        << event("l", "20260101T000000", "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=29") << jan1
+        << QDate(2029, 12, 31) << false << 25 << 0
+        << QStringList{"20260101T000000", "20280229T000000", "20280229T010000"};
+    QTest::newRow("every five hours across midnight")
+        << event("h", "20260101T200000", "FREQ=HOURLY;INTERVAL=5") << jan1 << QDate(2026, 1, 2)
+        << false << 6 << 0 << QStringList{"20260101T200000", "20260102T010000", "20260102T060000"};
+    QTest::newRow("half-hourly within set hours, counted")
+        << event("m", "20260101T090000", "FREQ=MINUTELY;INTERVAL=30;BYHOUR=9,10;COUNT=6") << jan1
+        << dec31 << false << 6 << 0
+        << QStringList{"20260101T090000", "20260101T093000", "20260101T100000", "20260101T103000",
+                       "20260102T090000"};
+    QTest::newRow("daily, counted to a hundred million, within the days asked")
+        << event("c", "20260101T090000", "FREQ=DAILY;COUNT=100000000") << jan1 << dec31 << false
+        << 365 << 0 << QStringList{"20260101T090000", "20260102T090000"};
+    QTest::newRow("daily, counted to a hundred million, taken whole")
+        << event("w", "20260101T090000", "FREQ=DAILY;COUNT=100000000") << jan1 << dec31 << true
+        << MAX_PER_EVENT << 1 << QStringList{"20260101T090000"};
+    QByteArray many;
+    const int events = MAX_ALL / MAX_PER_EVENT + 2;
+    for (int i = 0; i < events; ++i)
+        many += event("e" + QByteArray::number(i), "20260101T000000", "FREQ=MINUTELY");
+    QTest::newRow("many events every minute")
+        << many << jan1 << dec31 << false << MAX_ALL << events << QStringList{"20260101T000000"};
+}
+
+void TestCalendarImport::testHostileRepeatsAreBounded() {
+    QFETCH(QByteArray, events);
+    QFETCH(QDate, first);
+    QFETCH(QDate, last);
+    QFETCH(bool, finiteWhole);
+    QFETCH(int, entries);
+    QFETCH(int, cut);
+    QFETCH(QStringList, firstKeys);
+    const std::unique_ptr<CalendarFile> file = CalendarFile::read(calendar(events));
+    const store::calendar::Occurrences occurrences = file->occurrences(first, last, finiteWhole);
+    QCOMPARE(int(occurrences.entries.size()), entries);
+    QCOMPARE(occurrences.eventsCut, cut);
+    QStringList keys;
+    for (qsizetype i = 0; i < firstKeys.size(); ++i)
+        keys.append(occurrences.entries[size_t(i)].recurrenceKey);
+    QCOMPARE(keys, firstKeys);
+    // What was cut is said in the count before the import.
+    QCOMPARE(calendar_import::entryCountText(entries, entries, cut)
+                 .contains(QStringLiteral("繰り返しの多すぎる予定")),
+             cut > 0);
+}
+
+// On the terminal no one confirms the days: a series that ends is taken whole, an endless one
+// over the span of the file's other events.
+void TestCalendarImport::testTerminalTakesFiniteSeriesWhole() {
+    AppDirFixture app;
+    const QString ics =
+        writeCalendar(app.path(QStringLiteral("series.ics")),
+                      "BEGIN:VEVENT\r\nUID:one\r\nDTSTART;VALUE=DATE:20260101\r\n"
+                      "SUMMARY:元日\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:count\r\nDTSTART;VALUE=DATE:20260105\r\n"
+                      "RRULE:FREQ=WEEKLY;COUNT=60\r\nSUMMARY:週次\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:until\r\nDTSTART;VALUE=DATE:20260110\r\n"
+                      "RRULE:FREQ=MONTHLY;UNTIL=20301231\r\nSUMMARY:月次\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:endless\r\nDTSTART;VALUE=DATE:20260103\r\n"
+                      "RRULE:FREQ=DAILY\r\nSUMMARY:毎日\r\nEND:VEVENT\r\n");
+    QVERIFY(!ics.isEmpty());
+    QCOMPARE(app::runCalendarImportCommand(app.executablePath(), ics), 0);
+    QMap<QString, int> byTitle;
+    for (const QString& entry : bookEntries(app.databasePath()))
+        ++byTitle[entry.section(QLatin1Char('|'), 1, 1)];
+    // The span of the other events ends on 10 January 2026.
+    const QMap<QString, int> expected{{"元日", 1}, {"週次", 60}, {"月次", 60}, {"毎日", 8}};
+    QCOMPARE(byTitle, expected);
+}
+
 // The user picks a file with a repeating event in the main window, narrows the days and
 // reads how many entries that makes before anything is written; then the closing message.
 void TestCalendarImport::testMainWindowCommandImportsRepeatingEvents() {
@@ -305,15 +447,14 @@ void TestCalendarImport::testMainWindowCommandImportsRepeatingEvents() {
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
     QAction* command = menuCommand(QStringLiteral("予定の読み込み…"));
     QVERIFY(command);
-    const QString ics = app.path(QStringLiteral("予定.ics"));
-    QFile file(ics);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(calendar("BEGIN:VEVENT\r\nUID:s\r\nDTSTART;VALUE=DATE:20260101\r\n"
-                        "SUMMARY:元日\r\nEND:VEVENT\r\n"
-                        "BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20260105T100000\r\n"
-                        "DTEND:20260105T113000\r\nRRULE:FREQ=DAILY\r\nSUMMARY:朝会\r\n"
-                        "END:VEVENT\r\nBEGIN:VTODO\r\nUID:t\r\nEND:VTODO\r\n"));
-    file.close();
+    const QString ics =
+        writeCalendar(app.path(QStringLiteral("予定.ics")),
+                      "BEGIN:VEVENT\r\nUID:s\r\nDTSTART;VALUE=DATE:20260101\r\n"
+                      "SUMMARY:元日\r\nEND:VEVENT\r\n"
+                      "BEGIN:VEVENT\r\nUID:r\r\nDTSTART:20260105T100000\r\n"
+                      "DTEND:20260105T113000\r\nRRULE:FREQ=DAILY\r\nSUMMARY:朝会\r\n"
+                      "END:VEVENT\r\nBEGIN:VTODO\r\nUID:t\r\nEND:VTODO\r\n");
+    QVERIFY(!ics.isEmpty());
 
     QString countShown;
     whenModalOpens<QFileDialog>(
@@ -341,23 +482,69 @@ void TestCalendarImport::testMainWindowCommandImportsRepeatingEvents() {
     QCOMPARE(bookEntries(app.databasePath()), expected);
 }
 
+// The browse window lists every entry and the entry window stands on a record with an edit
+// not yet saved: after an import the grid lists the new entries, the entry window steps on
+// to them, and the edit is still there to be saved.
+void TestCalendarImport::testOpenWindowsShowImportedEntries() {
+    AppDirFixture app;
+    MessageBoxScript boxes;
+    fixtures::insertRecords(app.databasePath(), {},
+                            {{QDate(2026, 1, 2), "既存", "", "", "もとの本文"}});
+    QCOMPARE(Main(app.executablePath()), StartResult::Running);
+    ui::showWindowNormal<S_PRN>();
+    S_PRN* browse = ui::loadedWindow<S_PRN>();
+    QTest::mouseClick(browse->Command5, Qt::LeftButton);
+    QCOMPARE(browse->DBGrid1->model()->rowCount(), 1);
+    ui::showWindowNormal<S_WRITE>();
+    S_WRITE* entry = ui::loadedWindow<S_WRITE>();
+    QCOMPARE(entry->Label1->text(), QStringLiteral("1"));
+    entry->Text2->setFocus();
+    QTest::keyClicks(entry->Text2, QStringLiteral(" added"));
+    const QString edited = entry->Text2->toPlainText();
+
+    const QString ics =
+        writeCalendar(app.path(QStringLiteral("new.ics")),
+                      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20260105\r\n"
+                      "SUMMARY:読み込んだ予定\r\nCATEGORIES:新しいキー\r\nEND:VEVENT\r\n");
+    QVERIFY(!ics.isEmpty());
+    boxes.expect(calendar_import::doneText({1, 0, 0}, {}), QMessageBox::Information, ui::APP_TITLE);
+    importInMainWindow(ics);
+    QVERIFY(boxes.verifyAllShown());
+
+    QCOMPARE(browse->DBGrid1->model()->rowCount(), 2);
+    QVERIFY(browse->DBCombo4->findText(QStringLiteral("新しいキー")) >= 0);
+    QCOMPARE(entry->Label1->text(), QStringLiteral("1"));
+    QCOMPARE(entry->Text2->toPlainText(), edited);
+    QVERIFY(entry->DBCombo3->findText(QStringLiteral("読み込んだ予定")) >= 0);
+    QTest::mouseClick(entry->Command7, Qt::LeftButton);
+    QTest::mouseClick(entry->Command6, Qt::LeftButton);
+    QCOMPARE(entry->DBCombo3->currentText(), QStringLiteral("読み込んだ予定"));
+    QCOMPARE(
+        bookEntries(app.databasePath()),
+        (QStringList{"2026-01-02|既存|||" + edited, "2026-01-05|読み込んだ予定|新しいキー||"}));
+}
+
 void TestCalendarImport::testMainWindowRefusesBrokenFileWithNothingWritten() {
     AppDirFixture app;
     MessageBoxScript boxes;
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
-    const QString ics = app.path(QStringLiteral("broken.ics"));
-    QFile file(ics);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(calendar("BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20260105\r\n"
-                        "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:b\r\nDTSTART:壊れた日付\r\n"
-                        "END:VEVENT\r\n"));
-    file.close();
+    const QString ics =
+        writeCalendar(app.path(QStringLiteral("broken.ics")),
+                      "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20260105\r\n"
+                      "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:b\r\nDTSTART:壊れた日付\r\n"
+                      "END:VEVENT\r\n");
+    QVERIFY(!ics.isEmpty());
     const QByteArray before = fileBytes(app.databasePath());
     boxes.expect(calendar_import::brokenText(ics, {10, false}), QMessageBox::Warning,
                  ui::APP_TITLE);
     whenModalOpens<QFileDialog>([&](QFileDialog* dialog) { chooseFile(dialog, ics); },
                                 QStringLiteral("calendarImportFileDialog"));
-    menuCommand(QStringLiteral("予定の読み込み…"))->trigger();
+    // This time from the keyboard.
+    QVERIFY(menuCommand(QStringLiteral("予定の読み込み…")));
+    auto* main = ui::loadedWindow<S_MAIN>();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main, Qt::Key_I, Qt::ControlModifier);
     QVERIFY(boxes.verifyAllShown());
     QCOMPARE(fileBytes(app.databasePath()), before);
 }
@@ -383,6 +570,8 @@ void TestCalendarImport::testKilledImportLeavesTheBookBeforeOrWhole() {
 
     // How long a whole import takes here, so that the kills fall within it.
     fixtures::createDatabase(book);
+    const QStringList indexes = indexDefinitions(book);
+    QVERIFY(!indexes.isEmpty());
     QElapsedTimer clock;
     clock.start();
     {
@@ -394,6 +583,8 @@ void TestCalendarImport::testKilledImportLeavesTheBookBeforeOrWhole() {
     }
     const qint64 whole = clock.elapsed();
     QCOMPARE(fixtures::storedIds(book, {}).size(), events);
+    // A large import sets the indexes aside while it writes; the book has them all again.
+    QCOMPARE(indexDefinitions(book), indexes);
 
     int before = 0;
     int after = 0;
@@ -410,6 +601,7 @@ void TestCalendarImport::testKilledImportLeavesTheBookBeforeOrWhole() {
         QCOMPARE(fixtures::integrityCheck(book, {}), QStringLiteral("ok"));
         const qsizetype count = fixtures::storedIds(book, {}).size();
         QVERIFY2(count == 0 || count == events, qPrintable(QString::number(count)));
+        QCOMPARE(indexDefinitions(book), indexes);
         ++(count == 0 ? before : after);
     }
     qInfo("kills before the commit: %d, after it: %d", before, after);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QtTest>
 #include <functional>
 
@@ -114,8 +115,11 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(main->centralWidget()->size(), ui::twipsSize(2892, 1800));
-        // Nothing but the menu bar and the client area inside the border.
-        QCOMPARE(main->size(), ui::twipsSize(2892, 1800) + QSize(0, main->menuBar()->height()));
+        // Nothing but the menu bar, the import's row and the client area inside the border.
+        const QToolBar* importRow = main->findChild<QToolBar*>(QStringLiteral("importBar"));
+        QVERIFY(importRow && importRow->isVisible());
+        QCOMPARE(main->size(), ui::twipsSize(2892, 1800) +
+                                   QSize(0, main->menuBar()->height() + importRow->height()));
         QCOMPARE(main->centralWidget()->mapToGlobal(QPoint(0, 0)), ui::twipsPoint(1980, 3168));
         // Start-up holds the quit on the last window only while it runs.
         QVERIFY(QApplication::quitOnLastWindowClosed());

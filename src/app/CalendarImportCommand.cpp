@@ -29,14 +29,19 @@ int runCalendarImportCommand(const QString& executablePath, const QString& calen
         return 1;
     }
     std::vector<store::calendar::CalendarEntry> entries = calendar->single();
-    const std::vector<store::calendar::CalendarEntry> repeated =
-        calendar->occurrences(calendar->defaultFirst(), calendar->defaultLast());
-    entries.insert(entries.end(), repeated.begin(), repeated.end());
-    if (!repeated.empty())
-        say(QStringLiteral("繰り返しの予定は %1 から %2 までを読み込みます。\n")
+    // No one confirms a range here: a series that ends is taken whole, an endless one over
+    // the span of the file's other events.
+    store::calendar::Occurrences repeated =
+        calendar->occurrences(calendar->defaultFirst(), calendar->defaultLast(), true);
+    const qsizetype repeatedCount = qsizetype(repeated.entries.size());
+    entries.insert(entries.end(), std::make_move_iterator(repeated.entries.begin()),
+                   std::make_move_iterator(repeated.entries.end()));
+    if (repeatedCount > 0)
+        say(QStringLiteral("終わりのない繰り返しの予定は %1 から %2 までを読み込みます。\n")
                 .arg(calendar->defaultFirst().toString(QStringLiteral("yyyy/MM/dd")),
                      calendar->defaultLast().toString(QStringLiteral("yyyy/MM/dd"))) +
-            calendar_import::entryCountText(qsizetype(entries.size()), qsizetype(repeated.size())));
+            calendar_import::entryCountText(qsizetype(entries.size()), repeatedCount,
+                                            repeated.eventsCut));
     try {
         const std::optional<QString> password =
             bookPassword(book, QStringLiteral("スケジュール帳のパスワードが得られなかったため、"
@@ -46,7 +51,7 @@ int runCalendarImportCommand(const QString& executablePath, const QString& calen
         const auto db = store::Database::open(book, *password);
         const std::optional<store::calendar::ImportCounts> counts =
             store::calendar::importEntries(*db, entries);
-        say(calendar_import::doneText(*counts, calendar->skipped()));
+        say(calendar_import::doneText(*counts, calendar->skipped(), repeated.eventsCut));
     } catch (const store::StoreError& error) {
         say(calendar_import::cannotWriteText(error.message()));
         return 1;

@@ -6,6 +6,7 @@
 #include "store/StoreError.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace store {
 
@@ -344,6 +345,34 @@ void DataConnection::Refresh() {
     }
     showCurrent();
     reloadLists();
+    emit cursorReset();
+}
+
+void DataConnection::appendNewRecords() {
+    if (kind_ != Kind::Keyset || !isOpen())
+        return;
+    const std::optional<QString> keyset =
+        dialect::keysetQuery(dialect::toSqlite(recordSource_.text));
+    if (!keyset)
+        return;
+    std::unordered_set<qint64> known;
+    known.reserve(ids_.size());
+    for (size_t i = 0; i < ids_.size(); ++i)
+        known.insert(ids_[i]);
+    Statement select = database_->prepare(*keyset);
+    select.bindAll(recordSource_.values);
+    std::vector<qint64> found;
+    while (select.step())
+        if (const qint64 id = select.columnInt64(0); !known.count(id))
+            found.push_back(id);
+    if (found.empty())
+        return;
+    const int oldCount = rowCount();
+    for (const qint64 id : found)
+        ids_.append(id);
+    // A position past the last record stays past it.
+    if (position_ >= oldCount && !afterDelete_)
+        position_ = rowCount();
     emit cursorReset();
 }
 

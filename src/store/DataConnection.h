@@ -72,6 +72,10 @@ public:
     // Opens the database when needed, runs the record source and makes its first record
     // current; every bound field shows it (or nothing) and every bound list is reloaded.
     void Refresh();
+    // Appends the records the record source finds now and the cursor lacks (written by
+    // another part of the program), as AddNew appends its own: the current record, the
+    // position and the bound fields' pending edits stay as they are.
+    void appendNewRecords();
     // The opening after a window's load: a connection that is not open yet opens, and runs
     // its record source when it has one.
     void openAutomatically();

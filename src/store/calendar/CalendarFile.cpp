@@ -1,6 +1,7 @@
 #include "store/calendar/CalendarFile.h"
 
 #include "store/calendar/CalendarLines.h"
+#include "store/calendar/Recurrence.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -162,6 +163,24 @@ QString standInUid(const EventTexts& texts, const icaltimetype& start) {
     return QStringLiteral("no-uid-") + QString::fromLatin1(hash.result().toHex());
 }
 
+// The text with every line break as CR LF, in one pass: a lone LF gains its CR.
+QString withCrLf(const QString& text) {
+    qsizetype at = text.indexOf(QLatin1Char('\n'));
+    if (at < 0)
+        return text;
+    QString result;
+    result.reserve(text.size() + text.size() / 8 + 8);
+    qsizetype from = 0;
+    for (; at >= 0; at = text.indexOf(QLatin1Char('\n'), at + 1)) {
+        result.append(QStringView(text).sliced(from, at - from));
+        if (at == 0 || text[at - 1] != QLatin1Char('\r'))
+            result.append(QLatin1Char('\r'));
+        from = at;
+    }
+    result.append(QStringView(text).sliced(from));
+    return result;
+}
+
 // The entry of one occurrence: its day, and as its text the description, the place and, for
 // a timed one, the time span.
 CalendarEntry entryOf(const EventTexts& texts, const QString& recurrenceKey, const QDateTime& start,
@@ -182,9 +201,7 @@ CalendarEntry entryOf(const EventTexts& texts, const QString& recurrenceKey, con
         parts.append(QStringLiteral("場所：") + texts.location);
     if (timed)
         parts.append(timeSpan(start, end));
-    entry.text = parts.join(QLatin1Char('\n'));
-    entry.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    entry.text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    entry.text = withCrLf(parts.join(QLatin1Char('\n')));
     return entry;
 }
 
@@ -203,6 +220,7 @@ struct CalendarFile::Repeating {
     icalcomponent* event; // owned by the holder calendar
     EventTexts texts;
     Start start;
+    bool finite;               // every rule ends
     std::set<QString> changed; // occurrences that a changed copy of the event replaces
 };
 
@@ -220,6 +238,18 @@ struct Reading {
 
 void throwBroken(int line, bool notCalendar = false) {
     throw CalendarFileError{line, notCalendar};
+}
+
+// Whether the file may hold a VTIMEZONE component: a value "VTIMEZONE", in any letter case.
+bool mentionsTimeZone(const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    const char* const end = at + bytes.size();
+    while ((at = static_cast<const char*>(std::memchr(at, ':', size_t(end - at))))) {
+        ++at;
+        if (end - at >= 9 && qstrnicmp(at, "VTIMEZONE", 9) == 0)
+            return true;
+    }
+    return false;
 }
 
 // Reads the file's VTIMEZONE components into the holder first: an event may come before
@@ -260,7 +290,9 @@ std::unique_ptr<CalendarFile> CalendarFile::read(const QByteArray& bytes,
                                                  const std::function<bool(qint64)>& progress) {
     std::unique_ptr<CalendarFile> file(new CalendarFile);
     Reading reading;
-    readTimeZones(bytes, reading.holder.get());
+    // Most files carry no zones of their own; theirs need no second pass.
+    if (mentionsTimeZone(bytes))
+        readTimeZones(bytes, reading.holder.get());
 
     ContentLines lines(bytes);
     Parser parser(icalparser_new());
@@ -303,7 +335,7 @@ std::unique_ptr<CalendarFile> CalendarFile::read(const QByteArray& bytes,
             texts.uid = standInUid(texts, dtstart);
         const QDateTime startTime = localOf(asWritten(dtstart), start);
         if (kind == ICAL_VEVENT_COMPONENT && isRepeating(component)) {
-            file->repeating_.push_back({component, texts, start, {}});
+            file->repeating_.push_back({component, texts, start, repeatsFinitely(component), {}});
             first = first.isValid() ? std::min(first, startTime.date()) : startTime.date();
             lastRepeating = lastRepeating.isValid() ? std::max(lastRepeating, startTime.date())
                                                     : startTime.date();
@@ -365,7 +397,7 @@ std::unique_ptr<CalendarFile> CalendarFile::read(const QByteArray& bytes,
         const bool ends = !begins && isComponentLine(line, "END", name);
         if (ends && name != open.back())
             throwBroken(number);
-        if (open.size() == 2 && !begins && !ends && propertyName(line) == "CATEGORIES")
+        if (open.size() == 2 && !begins && !ends && hasPropertyName(line, "CATEGORIES"))
             categories += textListValues(line);
         if (open.size() >= 2 && !inZone) {
             icalcomponent* done = addLine(parser.get(), line);
@@ -405,48 +437,53 @@ bool CalendarFile::hasRepeating() const {
     return !repeating_.empty();
 }
 
-std::vector<CalendarEntry> CalendarFile::occurrences(const QDate& first, const QDate& last) const {
-    std::vector<CalendarEntry> entries;
+Occurrences CalendarFile::occurrences(const QDate& first, const QDate& last,
+                                      bool finiteWhole) const {
+    Occurrences result;
     if (!first.isValid() || !last.isValid() || last < first)
-        return entries;
-    // libical unfolds in UTC; a day on the local clock lies within a day of it either way.
-    icaltimetype from = icaltime_null_time();
-    from.year = first.addDays(-1).year();
-    from.month = first.addDays(-1).month();
-    from.day = first.addDays(-1).day();
-    from.zone = icaltimezone_get_utc_timezone();
-    icaltimetype to = from;
-    to.year = last.addDays(2).year();
-    to.month = last.addDays(2).month();
-    to.day = last.addDays(2).day();
-
+        return result;
     for (const Repeating& repeating : repeating_) {
-        struct Visit {
-            const Repeating& repeating;
-            const QDate& first;
-            const QDate& last;
-            std::vector<CalendarEntry>& entries;
-        } visit{repeating, first, last, entries};
-        icalcomponent_foreach_recurrence(
-            repeating.event, from, to,
-            [](icalcomponent*, icaltime_span* span, void* data) {
-                auto& v = *static_cast<Visit*>(data);
-                const Start& start = v.repeating.start;
-                // libical gives a day or a floating time as if it were UTC.
-                const QDateTime written = QDateTime::fromSecsSinceEpoch(span->start, Qt::UTC);
+        if (result.entries.size() >= size_t(MAX_OCCURRENCES)) {
+            ++result.eventsCut;
+            continue;
+        }
+        const bool whole = finiteWhole && repeating.finite;
+        const QDate from = whole ? QDate(1, 1, 1) : first;
+        const QDate to = whole ? QDate(9999, 12, 31) : last;
+        const Start& start = repeating.start;
+        // The duration of every occurrence is that of the first.
+        const icaltimetype dtstart = icalcomponent_get_dtstart(repeating.event);
+        const icaltimetype dtend = icalcomponent_get_dtend(repeating.event);
+        const qint64 length =
+            usable(dtend) ? asWritten(dtstart).secsTo(asWritten(dtend)) : qint64(0);
+        std::set<QString> seen;
+        int taken = 0;
+        bool full = false;
+        // Days as written lie within a day of the days on the local clock.
+        const Unfolded unfolded = unfoldStarts(
+            repeating.event, from.addDays(-1), to.addDays(1), [&](const icaltimetype& t) {
+                const QDateTime written = asWritten(t);
                 const QDateTime begins = localOf(written, start);
-                if (begins.date() < v.first || begins.date() > v.last)
-                    return;
-                const QString key = keyOf(written, start.clock);
-                if (v.repeating.changed.count(key))
-                    return;
-                const QDateTime ends = begins.addSecs(span->end - span->start);
-                v.entries.push_back(
-                    entryOf(v.repeating.texts, key, begins, ends, start.clock != Clock::Day));
-            },
-            &visit);
+                if (begins.date() < from || begins.date() > to)
+                    return true;
+                QString key = keyOf(written, start.clock);
+                if (repeating.changed.count(key) || !seen.insert(key).second)
+                    return true;
+                if (taken == MAX_OCCURRENCES_PER_EVENT ||
+                    result.entries.size() >= size_t(MAX_OCCURRENCES)) {
+                    full = true;
+                    return false;
+                }
+                ++taken;
+                result.entries.push_back(entryOf(repeating.texts, key, begins,
+                                                 begins.addSecs(length),
+                                                 start.clock != Clock::Day));
+                return true;
+            });
+        if (full || unfolded == Unfolded::Cut)
+            ++result.eventsCut;
     }
-    return entries;
+    return result;
 }
 
 } // namespace store::calendar

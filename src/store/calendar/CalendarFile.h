@@ -25,6 +25,18 @@ struct CalendarEntry {
     QString text; // line breaks as CR LF
 };
 
+// How many entries repeating events may become: a rule that repeats every second, or counts
+// to millions, is cut off there rather than fill the book.
+constexpr int MAX_OCCURRENCES_PER_EVENT = 10'000;
+constexpr int MAX_OCCURRENCES = 100'000;
+
+// The occurrences of the repeating events, and how many of those events were cut off at a
+// limit before their last occurrence.
+struct Occurrences {
+    std::vector<CalendarEntry> entries;
+    int eventsCut = 0;
+};
+
 // A file that is no iCalendar file, or is broken: nothing of it is taken.
 struct CalendarFileError {
     int line = 0; // the physical line the reading stopped at (1-based)
@@ -53,8 +65,10 @@ public:
     // most ten years.
     QDate defaultFirst() const { return defaultFirst_; }
     QDate defaultLast() const { return defaultLast_; }
-    // The occurrences of the repeating events that fall on the days from `first` to `last`.
-    std::vector<CalendarEntry> occurrences(const QDate& first, const QDate& last) const;
+    // The occurrences of the repeating events that fall on the days from `first` to `last`;
+    // with `finiteWhole`, a series that ends (COUNT, UNTIL) is taken whole whatever its days.
+    // At most MAX_OCCURRENCES_PER_EVENT of one event and MAX_OCCURRENCES in all.
+    Occurrences occurrences(const QDate& first, const QDate& last, bool finiteWhole = false) const;
 
     // Components skipped, by kind ("VTODO", "VALARM", …); a VEVENT or VJOURNAL without a day
     // counts under its kind too.

@@ -3,9 +3,9 @@
 #include "store/Database.h"
 #include "store/Dates.h"
 #include "store/Layout.h"
+#include "store/ScheduleTable.h"
 #include "store/StoreError.h"
 
-#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace store::calendar {
@@ -55,12 +55,60 @@ void runOnce(Statement& statement) {
     statement.reset();
 }
 
-// The ID of the entry the program's own export wrote this event for, or 0.
+// The ID of the entry the program's own export wrote this event for ("mirte-entry-<ID>"),
+// or 0.
 qint64 ownEntryId(const CalendarEntry& entry) {
-    static const QRegularExpression own(QStringLiteral("^mirte-entry-([1-9][0-9]{0,17})$"));
-    const QRegularExpressionMatch match = own.match(entry.uid);
-    return entry.recurrenceKey.isEmpty() && match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    static const QString prefix = QStringLiteral("mirte-entry-");
+    if (!entry.recurrenceKey.isEmpty() || !entry.uid.startsWith(prefix))
+        return 0;
+    const QStringView digits = QStringView(entry.uid).sliced(prefix.size());
+    if (digits.isEmpty() || digits.size() > 18 || digits[0] == QLatin1Char('0'))
+        return 0;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    return digits.toLongLong();
 }
+
+// A large import into a smaller book: the schedule table's indexes are set aside while the
+// entries are written and built again before the commit, in the same transaction, which
+// costs less than entering every entry into each of them one by one. A kill or a failure
+// rolls the whole back, indexes with it.
+class IndexesSetAside {
+public:
+    IndexesSetAside(Database& db, size_t incoming) : db_(db) {
+        if (incoming < 1000 || qint64(incoming) <= entryCount())
+            return;
+        Statement indexes = db.prepare(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                           "tbl_name = ? AND sql IS NOT NULL"));
+        indexes.bind(1, schedule::TABLE);
+        std::vector<QString> names;
+        while (indexes.step()) {
+            names.push_back(indexes.column(0).toString());
+            definitions_.push_back(indexes.column(1).toString());
+        }
+        indexes.reset();
+        for (const QString& name : names)
+            db.exec(QStringLiteral("DROP INDEX \"%1\"").arg(QString(name).replace('"', "\"\"")));
+    }
+
+    void restore() {
+        for (const QString& definition : definitions_)
+            db_.exec(definition);
+        definitions_.clear();
+    }
+
+private:
+    qint64 entryCount() {
+        Statement count = db_.prepare(QStringLiteral("SELECT count(*) FROM ") + schedule::TABLE);
+        count.step();
+        return count.columnInt64(0);
+    }
+
+    Database& db_;
+    std::vector<QString> definitions_;
+};
 
 class Importer {
 public:
@@ -138,8 +186,12 @@ private:
 std::optional<ImportCounts> importEntries(Database& db, const std::vector<CalendarEntry>& entries,
                                           const std::function<bool(qsizetype)>& progress) {
     layout::upgrade(db);
+    // Room for the pages of every index the entries go into, so that a large import does not
+    // write the same index pages out again and again before its commit.
+    db.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        IndexesSetAside indexes(db, entries.size());
         Importer importer(db);
         for (size_t i = 0; i < entries.size(); ++i) {
             if (progress && i % 1000 == 0 && !progress(qsizetype(i))) {
@@ -148,6 +200,7 @@ std::optional<ImportCounts> importEntries(Database& db, const std::vector<Calend
             }
             importer.write(entries[i]);
         }
+        indexes.restore();
         db.exec(QStringLiteral("COMMIT"));
         return importer.counts;
     } catch (...) {

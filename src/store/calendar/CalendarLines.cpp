@@ -23,9 +23,11 @@ bool ContentLines::next(QByteArray& line, int& number) {
     if (position_ >= bytes_.size())
         return false;
     number = physical_ + 1;
-    line = physicalLine().toByteArray();
+    // Shrinking keeps the memory: a line costs no allocation once the longest one was read.
+    line.resize(0);
+    line.append(physicalLine());
     while (position_ < bytes_.size() && (bytes_[position_] == ' ' || bytes_[position_] == '\t'))
-        line += physicalLine().sliced(1);
+        line.append(physicalLine().sliced(1));
     return true;
 }
 
@@ -38,11 +40,17 @@ bool isComponentLine(const QByteArray& line, const char* keyword, QByteArray& na
     return true;
 }
 
-QByteArray propertyName(const QByteArray& line) {
+QByteArrayView propertyName(const QByteArray& line) {
     qsizetype end = 0;
     while (end < line.size() && line[end] != ':' && line[end] != ';')
         ++end;
-    return end < line.size() ? line.left(end).toUpper() : QByteArray();
+    return end < line.size() ? QByteArrayView(line.constData(), end) : QByteArrayView();
+}
+
+bool hasPropertyName(const QByteArray& line, QByteArrayView name) {
+    const QByteArrayView written = propertyName(line);
+    return written.size() == name.size() &&
+           qstrnicmp(written.data(), name.data(), name.size()) == 0;
 }
 
 namespace {

@@ -13,7 +13,8 @@ class ContentLines {
 public:
     explicit ContentLines(const QByteArray& bytes);
 
-    // The next content line and the physical line it starts on; false at the end.
+    // The next content line and the physical line it starts on; false at the end. `line`
+    // keeps its memory from one line to the next.
     bool next(QByteArray& line, int& number);
     // The physical line after the last one read.
     int endLine() const { return physical_ + 1; }
@@ -31,8 +32,12 @@ private:
 // aside; `name` receives the component's name in upper case.
 bool isComponentLine(const QByteArray& line, const char* keyword, QByteArray& name);
 
-// The property name of a content line in upper case ("CATEGORIES"), empty when it has none.
-QByteArray propertyName(const QByteArray& line);
+// The property name of a content line as written ("CATEGORIES", "categories"), empty when
+// it has none.
+QByteArrayView propertyName(const QByteArray& line);
+
+// True when the line's property name is `name` (given upper-case), letter case aside.
+bool hasPropertyName(const QByteArray& line, QByteArrayView name);
 
 // True when the line's value is empty ("SUMMARY:").
 bool hasEmptyValue(const QByteArray& line);

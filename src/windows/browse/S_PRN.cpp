@@ -170,7 +170,7 @@ void S_PRN::connectCommands() {
     connect(DBGrid1, &ScheduleGrid::headClick, this, &S_PRN::sort);
 }
 
-void S_PRN::activated() {
+void S_PRN::refreshSearchLists() {
     // A refresh shows the first value of each list; what the user typed into the search boxes
     // is put back, so that "検索開始" still looks for it.
     const QString typed[] = {DBCombo1->currentText(), DBCombo4->currentText(),
@@ -185,6 +185,22 @@ void S_PRN::activated() {
             DBCombo4->setEditText(typed[1]);
             DBCombo2->setEditText(typed[2]);
         },
+    });
+}
+
+void S_PRN::bookChanged() {
+    ui::tryEveryStep({
+        [&] { refreshSearchLists(); },
+        [&] { calendarMarks_->refresh(); },
+        // The listing the grid shows runs again and takes in the new records.
+        [&] { Data1->Refresh(); },
+    });
+}
+
+void S_PRN::activated() {
+    // Every step is tried; a failing one is passed over without a word.
+    ui::tryEveryStep({
+        [&] { refreshSearchLists(); },
         [&] {
             if (FIRST_FLG == 1) {
                 FIRST_FLG = 0;

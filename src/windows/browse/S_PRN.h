@@ -22,6 +22,9 @@ public:
     S_PRN();
 
     void activated() override;
+    // Entries were written into the book from outside this window (an import): the search
+    // lists, the calendar's marks and the grid's listing are read again.
+    void bookChanged();
 
     QLabel* Label3;              // caption "タイトル"
     QLabel* Label4;              // caption "検索キー１"
@@ -60,6 +63,7 @@ protected:
     void unload() override;
 
 private:
+    void refreshSearchLists();
     void buildControls();
     void bindConnections();
     void setFocusOrder();

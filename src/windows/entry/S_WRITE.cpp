@@ -187,6 +187,14 @@ void S_WRITE::load() {
     calendarMarks_->refresh();
 }
 
+void S_WRITE::bookChanged() {
+    ui::tryEveryStep({
+        [this] { SQL_SET(); },
+        [this] { calendarMarks_->refresh(); },
+        [this] { Data1->appendNewRecords(); },
+    });
+}
+
 void S_WRITE::activated() {
     if (Label1->text().isEmpty())
         RECORD_ADD();

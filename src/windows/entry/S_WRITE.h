@@ -38,6 +38,10 @@ public:
     // Activation: an empty window gets a first record dated today, then the text box gets the
     // focus (storing pending edits).
     void activated() override;
+    // Entries were written into the book from outside this window (an import): the lists and
+    // the calendar's marks are read again and the new records join the end of the cursor;
+    // the record shown and its pending edits stay.
+    void bookChanged();
 
     std::array<QLabel*, 6> Label2{}; // captions of the rows: ID, date, title, keys, text
     ui::BoundLabel* Label1;          // the record's ID

@@ -4,6 +4,9 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "ui/MessageBox.h"
+#include "ui/WindowRegistry.h"
+#include "windows/browse/S_PRN.h"
+#include "windows/entry/S_WRITE.h"
 #include "windows/main/CalendarImportTexts.h"
 #include "windows/main/RepeatRangeDialog.h"
 
@@ -50,6 +53,14 @@ private:
     QProgressDialog dialog_;
 };
 
+// The open browse and entry windows take in what the import wrote.
+void showInOpenWindows() {
+    if (S_PRN* browse = ui::loadedWindow<S_PRN>())
+        browse->bookChanged();
+    if (S_WRITE* entry = ui::loadedWindow<S_WRITE>())
+        entry->bookChanged();
+}
+
 void tell(QMessageBox::Icon icon, const QString& text) {
     ui::messageBox(icon, ui::APP_TITLE, text);
 }
@@ -95,6 +106,7 @@ void importFile(QWidget* parent, const QString& path) {
     }
 
     std::vector<CalendarEntry> entries = calendar->single();
+    int eventsCut = 0;
     if (calendar->hasRepeating()) {
         progress.hide();
         RepeatRangeDialog range(*calendar, parent);
@@ -102,9 +114,10 @@ void importFile(QWidget* parent, const QString& path) {
             tell(QMessageBox::Information, cancelledText());
             return;
         }
-        const std::vector<CalendarEntry> repeated =
-            calendar->occurrences(range.first(), range.last());
-        entries.insert(entries.end(), repeated.begin(), repeated.end());
+        store::calendar::Occurrences repeated = calendar->occurrences(range.first(), range.last());
+        entries.insert(entries.end(), std::make_move_iterator(repeated.entries.begin()),
+                       std::make_move_iterator(repeated.entries.end()));
+        eventsCut = repeated.eventsCut;
     }
 
     std::optional<store::calendar::ImportCounts> counts;
@@ -126,7 +139,9 @@ void importFile(QWidget* parent, const QString& path) {
         tell(QMessageBox::Information, cancelledText());
         return;
     }
-    tell(QMessageBox::Information, doneText(*counts, calendar->skipped()));
+    if (counts->added > 0 || counts->updated > 0)
+        showInOpenWindows();
+    tell(QMessageBox::Information, doneText(*counts, calendar->skipped(), eventsCut));
 }
 
 } // namespace calendar_import

@@ -6,7 +6,18 @@ namespace calendar_import {
 
 namespace {
 const QString nothingWritten = QStringLiteral("スケジュール帳には何も書き込んでいません。");
+
+// A line on the repeating events cut off at the limits, or nothing.
+QString cutText(int eventsCut) {
+    if (eventsCut == 0)
+        return {};
+    return QStringLiteral("\r\n繰り返しの多すぎる予定 %1件は、１件につき %2回、全体で %3件まで"
+                          "にしました。")
+        .arg(eventsCut)
+        .arg(store::calendar::MAX_OCCURRENCES_PER_EVENT)
+        .arg(store::calendar::MAX_OCCURRENCES);
 }
+} // namespace
 
 QString cannotOpenText(const QString& path) {
     return QStringLiteral("「%1」を開けません。\r\n").arg(path) + nothingWritten;
@@ -29,12 +40,15 @@ QString cancelledText() {
     return QStringLiteral("読み込みを取りやめました。") + nothingWritten;
 }
 
-QString entryCountText(qsizetype total, qsizetype repeated) {
-    return QStringLiteral("読み込む予定：%1件（うち繰り返しの予定 %2件）").arg(total).arg(repeated);
+QString entryCountText(qsizetype total, qsizetype repeated, int eventsCut) {
+    return QStringLiteral("読み込む予定：%1件（うち繰り返しの予定 %2件）")
+               .arg(total)
+               .arg(repeated) +
+           cutText(eventsCut);
 }
 
-QString doneText(const store::calendar::ImportCounts& counts,
-                 const std::map<QString, int>& skipped) {
+QString doneText(const store::calendar::ImportCounts& counts, const std::map<QString, int>& skipped,
+                 int eventsCut) {
     int skippedTotal = 0;
     QStringList kinds;
     for (const auto& [kind, count] : skipped) {
@@ -50,7 +64,7 @@ QString doneText(const store::calendar::ImportCounts& counts,
                        .arg(skippedTotal);
     if (!kinds.isEmpty())
         text += QStringLiteral("（") + kinds.join(QStringLiteral("、")) + QStringLiteral("）");
-    return text;
+    return text + cutText(eventsCut);
 }
 
 } // namespace calendar_import

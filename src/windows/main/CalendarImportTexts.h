@@ -15,10 +15,12 @@ QString brokenText(const QString& path, const store::calendar::CalendarFileError
 // The book could not take the entries.
 QString cannotWriteText(const QString& reason);
 QString cancelledText();
-// How many entries the import makes, `repeated` of them from repeating events.
-QString entryCountText(qsizetype total, qsizetype repeated);
-// The closing message: entries added, updated, unchanged, and what was skipped, by kind.
-QString doneText(const store::calendar::ImportCounts& counts,
-                 const std::map<QString, int>& skipped);
+// How many entries the import makes, `repeated` of them from repeating events, and how many
+// repeating events were cut off at the limits.
+QString entryCountText(qsizetype total, qsizetype repeated, int eventsCut = 0);
+// The closing message: entries added, updated, unchanged, what was skipped, by kind, and how
+// many repeating events were cut off at the limits.
+QString doneText(const store::calendar::ImportCounts& counts, const std::map<QString, int>& skipped,
+                 int eventsCut = 0);
 
 } // namespace calendar_import

@@ -57,8 +57,10 @@ QDate RepeatRangeDialog::last() const {
 }
 
 void RepeatRangeDialog::countEntries() {
-    const qsizetype repeated = qsizetype(calendar_.occurrences(first(), last()).size());
-    count_->setText(entryCountText(qsizetype(calendar_.single().size()) + repeated, repeated));
+    const store::calendar::Occurrences repeated = calendar_.occurrences(first(), last());
+    const qsizetype count = qsizetype(repeated.entries.size());
+    count_->setText(
+        entryCountText(qsizetype(calendar_.single().size()) + count, count, repeated.eventsCut));
 }
 
 } // namespace calendar_import

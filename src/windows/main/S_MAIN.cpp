@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QToolBar>
 
 namespace {
 
@@ -50,11 +51,20 @@ S_MAIN::S_MAIN() {
     SU_VER = menuBar()->addAction(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報（&A）"));
     connect(HELP_PRN, &QAction::triggered, this, [] { ui::sendF1(); });
     connect(SU_VER, &QAction::triggered, this, [] { ui::showWindowNormal<I_VER>(); });
-    // The narrow menu bar has room for its two commands only: the import is the window's own
-    // menu, opened by the right mouse button anywhere in it.
-    ICS_IMPORT = new QAction(QStringLiteral("予定の読み込み…"), this);
-    addAction(ICS_IMPORT);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The bar has room for its two commands only: the import stands on a row of its own
+    // below it, where the user sees it, above the client area, so that the buttons keep their
+    // places. Ctrl+I reaches it from the keyboard.
+    auto* commands = new QToolBar(this);
+    commands->setObjectName(QStringLiteral("importBar"));
+    commands->setMovable(false);
+    commands->setFloatable(false);
+    commands->toggleViewAction()->setVisible(false);
+    commands->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBar(Qt::TopToolBarArea, commands);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    ICS_IMPORT = commands->addAction(QStringLiteral("予定の読み込み…"));
+    ICS_IMPORT->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    ICS_IMPORT->setShortcutContext(Qt::WindowShortcut);
     connect(ICS_IMPORT, &QAction::triggered, this, [this] { calendar_import::askAndImport(this); });
 
     setClientSizeTwips(2892, 1800, Border::Sizable);
