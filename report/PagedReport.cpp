@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QThread>
 #include <condition_variable>
+#include <limits>
 
 namespace report {
 
@@ -16,6 +17,12 @@ namespace {
 constexpr qint64 HANDOVER_MS = 100;
 // Parts kept laid out for painting: those of the last few pages shown.
 constexpr size_t RECENT_PARTS = 64;
+// Estimated pages are kept for paging on from the one asked for; a page further off than this
+// from them, or one before them, is estimated anew.
+constexpr qint64 ESTIMATE_REACH = 20;
+constexpr size_t ESTIMATED_PAGES_KEPT = 500;
+// The pages cut before the last one when the last page is asked for.
+constexpr double END_PAGES = 4;
 
 } // namespace
 
@@ -163,9 +170,84 @@ std::optional<store::StoreError> PagedReport::failure() const {
     return shared_->error;
 }
 
-PageSlice PagedReport::page(qint64 index) const {
+bool PagedReport::canShow(qint64 index) const {
     std::lock_guard lock(shared_->mutex);
-    return shared_->pages.at(size_t(index));
+    const qint64 known = qint64(shared_->pages.size());
+    return index < known ||
+           (known > 0 && shared_->count > 0 && !shared_->complete && !shared_->error);
+}
+
+bool PagedReport::isEstimated(qint64 index) const {
+    return !cutPage(index).has_value();
+}
+
+std::optional<PageSlice> PagedReport::cutPage(qint64 index) const {
+    std::lock_guard lock(shared_->mutex);
+    if (index < qint64(shared_->pages.size()))
+        return shared_->pages[size_t(index)];
+    return std::nullopt;
+}
+
+PageSlice PagedReport::page(qint64 index) {
+    if (const std::optional<PageSlice> cut = cutPage(index))
+        return *cut;
+    return estimatedPage(index);
+}
+
+void PagedReport::startEstimate(qint64 index) {
+    qint64 known = 0;
+    qint64 placed = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        known = qint64(shared_->pages.size());
+        placed = shared_->partsPlaced;
+    }
+    // The cut so far tells how many parts a page holds; the pages after it hold as many.
+    const qint64 parts = entryCount() + 1;
+    const double partsPerPage = double(placed) / double(qMax<qint64>(1, known));
+    const qint64 lastPart = parts - 1;
+    const qint64 guess = placed + qint64(double(index - known) * partsPerPage + 0.5);
+    // The last page, or one the estimate puts there, is the book's own last page: the few
+    // pages before it are cut from a little earlier to the end, so that paging back from it
+    // goes on where it should.
+    const bool atEnd = index >= estimatedPages() - 1 || guess >= lastPart;
+    const qint64 first =
+        qBound<qint64>(qMin(placed, lastPart),
+                       atEnd ? lastPart - qint64(END_PAGES * partsPerPage + 1) : guess, lastPart);
+    estimate_.reset();
+    estimate_.emplace();
+    estimate_->firstPage = index;
+    estimate_->pager.emplace(PartLayout::textArea().height(), PartLayout::continuedHeight(), first);
+    estimate_->nextPart = first;
+    if (atEnd) {
+        extendEstimate(std::numeric_limits<size_t>::max());
+        estimate_->firstPage = qMax(known, index - qint64(estimate_->pages.size()) + 1);
+    }
+}
+
+void PagedReport::extendEstimate(size_t wanted) {
+    Estimate& estimate = *estimate_;
+    const qint64 parts = entryCount() + 1;
+    while (estimate.pages.size() <= wanted && estimate.pager) {
+        if (estimate.nextPart < parts) {
+            const auto laid = part(estimate.nextPart++);
+            estimate.pager->place(laid->height, laid->breaks, estimate.pages);
+        } else {
+            estimate.pages.push_back(estimate.pager->finish());
+            estimate.pager.reset();
+        }
+    }
+}
+
+PageSlice PagedReport::estimatedPage(qint64 index) {
+    if (!estimate_ || index < estimate_->firstPage ||
+        index > estimate_->firstPage + qint64(estimate_->pages.size()) + ESTIMATE_REACH ||
+        estimate_->pages.size() > ESTIMATED_PAGES_KEPT)
+        startEstimate(index);
+    const size_t wanted = size_t(index - estimate_->firstPage);
+    extendEstimate(wanted);
+    // Where the book ends before the page asked for, its last page is shown.
+    return estimate_->pages[qMin(wanted, estimate_->pages.size() - 1)];
 }
 
 ScheduleEntry PagedReport::entryAt(qint64 index) {
@@ -223,10 +305,11 @@ void PagedReport::paint(QPainter& painter, const QPaintDevice& device, qint64 in
     for (const auto& part : parts)
         content.parts.push_back(part.get());
     const QLocale numbers(QLocale::English);
+    const QString about = QStringLiteral("約");
     const QString total = complete() ? numbers.toString(estimatedPages())
-                                     : QStringLiteral("約") + numbers.toString(estimatedPages());
-    paintPage(painter, device, content,
-              numbers.toString(index + 1) + QStringLiteral(" / ") + total);
+                                     : about + numbers.toString(estimatedPages());
+    const QString number = (isEstimated(index) ? about : QString()) + numbers.toString(index + 1);
+    paintPage(painter, device, content, number + QStringLiteral(" / ") + total);
 }
 
 QString PagedReport::pageText(qint64 index) {

@@ -22,7 +22,8 @@ struct PageSlice {
 // `continuedHeight` high.
 class Paginator {
 public:
-    Paginator(qreal pageHeight, qreal continuedHeight);
+    // The first part placed is part `firstPart`, which begins a page.
+    Paginator(qreal pageHeight, qreal continuedHeight, qint64 firstPart = 0);
 
     // Places the next part, `height` high, which may break at `breaks` (line bottoms from
     // its top, ascending); the pages it completes are appended to `completed`.

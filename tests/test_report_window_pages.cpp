@@ -5,11 +5,11 @@
 // pages, and a PDF stopped with 中止, which leaves no file; F1 opens the report window's own
 // help topic.
 #include "AppDirFixture.h"
-#include "WindowHelpers.h"
 #include "PageView.h"
 #include "PagedReport.h"
 #include "ReportWindow.h"
 #include "StoreFixtures.h"
+#include "WindowHelpers.h"
 #include "ui/HelpKey.h"
 #include "ui/HelpViewer.h"
 
@@ -117,6 +117,45 @@ private slots:
         QVERIFY(window.pageView()->grab().toImage() != first);
         toolBarAction(window, QStringLiteral("前へ"))->trigger();
         QCOMPARE(window.pageView()->page(), 1);
+    }
+
+    // A page far beyond those cut shows at once, estimated: the last page holds the book's
+    // last record, a middle page records from about the middle, and paging on from there
+    // goes on with the records that follow.
+    void testFarPagesShowAtOnceEstimated() {
+        report::ReportWindow window(largeBook_, password);
+        window.show();
+        QTRY_VERIFY(window.pageView()->pageReady());
+        report::PagedReport* paged = window.report();
+        const qint64 pages = paged->estimatedPages();
+        const auto recordNumbers = [&](qint64 page) {
+            QList<int> numbers;
+            static const QRegularExpression title(QStringLiteral("件名(\\d+)"));
+            for (auto found = title.globalMatch(paged->pageText(page)); found.hasNext();)
+                numbers.append(found.next().captured(1).toInt());
+            return numbers;
+        };
+
+        window.pageBox()->setMaximum(int(pages));
+        window.pageBox()->setValue(int(pages));
+        QVERIFY(window.pageView()->pageReady());
+        QVERIFY(paged->isEstimated(pages - 1));
+        QVERIFY(!paged->complete());
+        QVERIFY(recordNumbers(pages - 1).contains(99999));
+        toolBarAction(window, QStringLiteral("前へ"))->trigger();
+        QVERIFY(window.pageView()->pageReady());
+        const QList<int> beforeLast = recordNumbers(pages - 2);
+        QVERIFY(!beforeLast.isEmpty() && beforeLast.last() < 99999 && beforeLast.last() > 99900);
+
+        window.pageBox()->setValue(int(pages / 2));
+        QVERIFY(window.pageView()->pageReady());
+        const QList<int> middle = recordNumbers(pages / 2 - 1);
+        QVERIFY2(!middle.isEmpty() && middle.first() > 30000 && middle.first() < 70000,
+                 qPrintable(QString::number(middle.value(0))));
+        toolBarAction(window, QStringLiteral("次へ"))->trigger();
+        const QList<int> next = recordNumbers(pages / 2);
+        QVERIFY(!next.isEmpty());
+        QVERIFY(next.first() == middle.last() || next.first() == middle.last() + 1);
     }
 
     void testPdfOfEveryPageThroughTheSaveDialog() {
