@@ -1,9 +1,9 @@
 #include "PagedReport.h"
 
+#include "ReportCutter.h"
 #include "store/Database.h"
 
 #include <QElapsedTimer>
-#include <QLocale>
 #include <QPainter>
 #include <QThread>
 #include <condition_variable>
@@ -88,11 +88,9 @@ void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
             shared->count = count;
         }
 
-        const PartLayout layout;
-        Paginator pager(PartLayout::textArea().height(), PartLayout::continuedHeight());
+        ReportCutter cutter;
         std::vector<PageSlice> cutPages;
-        const ReportPart title = layout.title(count, source_.heading);
-        pager.place(title.height, title.breaks, cutPages);
+        cutter.placeTitle(count, source_.heading, cutPages);
         QElapsedTimer sinceHandover;
         sinceHandover.start();
         bool handedOver = false;
@@ -110,19 +108,15 @@ void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
             notify();
         };
 
-        QDate previousDay;
         for (qint64 i = 0; i < count; ++i) {
             if (shared->stop)
                 return;
-            const ScheduleEntry entry =
-                source_.entries ? source_.entries->at(i) : lookup->byId(ids->at(i));
-            const ReportPart part = layout.entry(entry, i == 0 || entry.date != previousDay);
-            previousDay = entry.date;
-            pager.place(part.height, part.breaks, cutPages);
+            cutter.placeEntry(source_.entries ? source_.entries->at(i) : lookup->byId(ids->at(i)),
+                              cutPages);
             if (!cutPages.empty() && (!handedOver || sinceHandover.elapsed() >= HANDOVER_MS))
                 handOver(i + 2, false);
         }
-        cutPages.push_back(pager.finish());
+        cutPages.push_back(cutter.finish());
         handOver(count + 1, true);
     } catch (const store::StoreError& error) {
         {
@@ -304,12 +298,7 @@ void PagedReport::paint(QPainter& painter, const QPaintDevice& device, qint64 in
     PageContent content{slice.top, slice.bottom, slice.firstPartTop, slice.continued, {}};
     for (const auto& part : parts)
         content.parts.push_back(part.get());
-    const QLocale numbers(QLocale::English);
-    const QString about = QStringLiteral("約");
-    const QString total = complete() ? numbers.toString(estimatedPages())
-                                     : about + numbers.toString(estimatedPages());
-    const QString number = (isEstimated(index) ? about : QString()) + numbers.toString(index + 1);
-    paintPage(painter, device, content, number + QStringLiteral(" / ") + total);
+    paintPage(painter, device, content, pageNumberText(index, isEstimated(index)));
 }
 
 QString PagedReport::pageText(qint64 index) {

@@ -30,6 +30,8 @@ public:
     void place(qreal height, const std::vector<qreal>& breaks, std::vector<PageSlice>& completed);
     // The last page, once every part is placed.
     PageSlice finish() const;
+    // The first part of the page not completed yet.
+    qint64 openPageFirstPart() const { return page_.firstPart; }
 
 private:
     qreal room() const;

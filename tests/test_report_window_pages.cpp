@@ -2,11 +2,13 @@
 // window and its first page are there while most records are not laid out yet, the page
 // count reads "約" until it is known, a page number typed shows that page; the whole report
 // saved as a PDF through the save dialog, with the message that says where and how many
-// pages, and a PDF stopped with 中止, which leaves no file; F1 opens the report window's own
-// help topic.
+// pages, and a PDF stopped with 中止, which leaves no file; a far page shown at once,
+// estimated, and PDF pages written while the book is still being cut; F1 opens the report
+// window's own help topic.
 #include "AppDirFixture.h"
 #include "PageView.h"
 #include "PagedReport.h"
+#include "ReportOutput.h"
 #include "ReportWindow.h"
 #include "StoreFixtures.h"
 #include "WindowHelpers.h"
@@ -156,6 +158,28 @@ private slots:
         const QList<int> next = recordNumbers(pages / 2);
         QVERIFY(!next.isEmpty());
         QVERIFY(next.first() == middle.last() || next.first() == middle.last() + 1);
+    }
+
+    // The PDF's pages go out one by one from the start while the book is still being cut,
+    // the progress counting them against the estimate; stopped, it leaves no file.
+    void testPdfPagesGoOutBeforeTheBookIsCut() {
+        report::ReportWindow window(largeBook_, password);
+        window.show();
+        QTRY_VERIFY(window.pageView()->pageReady());
+        report::PagedReport* paged = window.report();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("一覧.pdf"));
+        qint64 lastDone = 0;
+        bool cutWhole = false;
+        const auto outcome = report::saveReportPdf(*paged, path, [&](qint64 done, qint64 total) {
+            lastDone = done;
+            cutWhole = cutWhole || paged->complete();
+            return total > 1000 && done < 40;
+        });
+        QCOMPARE(outcome, report::OutputOutcome::Cancelled);
+        QCOMPARE(lastDone, 40);
+        QVERIFY(!cutWhole);
+        QVERIFY(QDir(folder.path()).isEmpty());
     }
 
     void testPdfOfEveryPageThroughTheSaveDialog() {
