@@ -98,9 +98,10 @@ void waitFor(const std::function<bool()>& done) {
     }
 }
 
-// Shows page `index` of the window and paints it.
+// Shows page `index` of the window and paints it, once it can be painted.
 void showPage(report::ReportWindow& window, qint64 index) {
     window.pageView()->showPage(index);
+    waitFor([&] { return window.pageView()->pageReady(); });
     window.pageView()->repaint();
 }
 
@@ -222,13 +223,19 @@ void ReportOperations::measurePages(Table& table, const QString& workDir) {
     table.add(QStringLiteral("印刷 中ほどのページ（すぐに）"), middle, rawMiddle);
     table.add(QStringLiteral("印刷 最後のページ（すぐに）"), last, rawLast);
 
-    report::PagedReport paged(report::ReportSource{databasePath_, password_, std::nullopt, nullptr,
-                                                   report::rangeText(std::nullopt)});
+    const report::ReportSource wholeBook{databasePath_, password_, std::nullopt, nullptr,
+                                         report::rangeText(std::nullopt)};
+    measureCut(table, wholeBook, records);
+    report::PagedReport paged(wholeBook);
     measurePdf(table, paged, workDir);
+}
 
+void ReportOperations::measureCut(Table& table, const report::ReportSource& source,
+                                  qint64 records) {
     // The whole cut, once, as far as it gets within the time allowed; its rate otherwise.
     QElapsedTimer cutting;
     cutting.start();
+    report::PagedReport paged(source);
     while (!paged.complete() && !paged.failure() && cutting.elapsed() < CUT_ALLOWED_MS)
         paged.waitForPages(paged.pagesKnown() + 1, 1000);
     const double cutMs = cutting.nsecsElapsed() / 1e6;

@@ -4,7 +4,8 @@
 
 namespace report {
 class PagedReport;
-}
+struct ReportSource;
+} // namespace report
 
 namespace bench {
 
@@ -28,6 +29,8 @@ public:
     void measurePages(Table& table, const QString& workDir);
 
 private:
+    // The whole report cut alone, and pages painted once cut.
+    void measureCut(Table& table, const report::ReportSource& source, qint64 records);
     // The PDF from its first page, per 1,000 pages, beside reading the same records; the
     // memory it took is printed.
     void measurePdf(Table& table, report::PagedReport& paged, const QString& workDir);

@@ -22,7 +22,9 @@ constexpr size_t RECENT_PARTS = 64;
 constexpr qint64 ESTIMATE_REACH = 20;
 constexpr size_t ESTIMATED_PAGES_KEPT = 500;
 // The pages cut before the last one when the last page is asked for.
-constexpr double END_PAGES = 4;
+constexpr double END_PAGES = 2;
+// The IDs read for the first page before all of them are.
+constexpr size_t FIRST_IDS = 200;
 
 } // namespace
 
@@ -39,15 +41,19 @@ struct PagedReport::Shared {
     qint64 partsPlaced = 0;
     bool complete = false;
     std::optional<store::StoreError> error;
+    // The IDs of the records in the report's order: the first few until all are read.
     std::shared_ptr<const std::vector<qint64>> ids;
+    bool allIds = false;
     std::shared_ptr<EntryLookup> lookup; // for the window's thread
     std::atomic<bool> stop{false};
 };
 
 PagedReport::PagedReport(ReportSource source, QObject* parent)
     : QObject(parent), source_(std::move(source)), shared_(std::make_shared<Shared>()) {
-    if (source_.entries)
+    if (source_.entries) {
         shared_->count = source_.entries->size();
+        shared_->allIds = true;
+    }
     thread_ = QThread::create([this, shared = shared_] { cut(shared); });
     thread_->start();
 }
@@ -65,13 +71,18 @@ void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
     try {
         std::unique_ptr<EntryLookup> lookup;
         std::shared_ptr<const std::vector<qint64>> ids;
+        bool allIds = true;
         qint64 count = 0;
         if (source_.entries) {
             count = source_.entries->size();
         } else {
+            // The count and the first IDs come at once even from a large book: the first page
+            // is cut from them, and all IDs are read once it is shown.
             auto db = openForReading(source_.path, source_.password);
-            ids = std::make_shared<const std::vector<qint64>>(entryIds(*db, source_.days));
-            count = qint64(ids->size());
+            count = report::entryCount(*db, source_.days);
+            ids =
+                std::make_shared<const std::vector<qint64>>(entryIds(*db, source_.days, FIRST_IDS));
+            allIds = qint64(ids->size()) < qint64(FIRST_IDS);
             lookup = std::make_unique<EntryLookup>(std::move(db));
             // The window's thread reads through a connection of its own: the one it handed
             // over, or one opened here.
@@ -81,8 +92,11 @@ void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
                     std::make_shared<EntryLookup>(openForReading(source_.path, source_.password));
             std::lock_guard lock(shared->mutex);
             shared->ids = ids;
+            shared->allIds = allIds;
             shared->lookup = std::move(forWindow);
         }
+        if (allIds && ids)
+            count = qint64(ids->size());
         {
             std::lock_guard lock(shared->mutex);
             shared->count = count;
@@ -111,6 +125,19 @@ void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
         for (qint64 i = 0; i < count; ++i) {
             if (shared->stop)
                 return;
+            if (!allIds && (handedOver || i == qint64(ids->size()))) {
+                // Every ID now; records written meanwhile count from here on.
+                ids = std::make_shared<const std::vector<qint64>>(
+                    entryIds(lookup->database(), source_.days));
+                allIds = true;
+                count = qMax(i, qint64(ids->size()));
+                std::lock_guard lock(shared->mutex);
+                shared->ids = ids;
+                shared->allIds = true;
+                shared->count = count;
+                if (i >= count)
+                    break;
+            }
             cutter.placeEntry(source_.entries ? source_.entries->at(i) : lookup->byId(ids->at(i)),
                               cutPages);
             if (!cutPages.empty() && (!handedOver || sinceHandover.elapsed() >= HANDOVER_MS))
@@ -167,8 +194,8 @@ std::optional<store::StoreError> PagedReport::failure() const {
 bool PagedReport::canShow(qint64 index) const {
     std::lock_guard lock(shared_->mutex);
     const qint64 known = qint64(shared_->pages.size());
-    return index < known ||
-           (known > 0 && shared_->count > 0 && !shared_->complete && !shared_->error);
+    return index < known || (known > 0 && shared_->allIds && shared_->count > 0 &&
+                             !shared_->complete && !shared_->error);
 }
 
 bool PagedReport::isEstimated(qint64 index) const {
@@ -247,12 +274,14 @@ PageSlice PagedReport::estimatedPage(qint64 index) {
 ScheduleEntry PagedReport::entryAt(qint64 index) {
     if (source_.entries)
         return source_.entries->at(index);
-    if (!lookup_) {
+    if (!lookup_ || size_t(index) >= ids_->size()) {
         std::lock_guard lock(shared_->mutex);
-        lookup_ = std::move(shared_->lookup);
+        if (!lookup_)
+            lookup_ = std::move(shared_->lookup);
         ids_ = shared_->ids;
     }
-    return lookup_->byId(ids_->at(size_t(index)));
+    // A record deleted while the IDs were read again shows empty, like one deleted since.
+    return size_t(index) < ids_->size() ? lookup_->byId((*ids_)[size_t(index)]) : ScheduleEntry{};
 }
 
 QDate PagedReport::dayOf(qint64 part) {

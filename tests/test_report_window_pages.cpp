@@ -129,6 +129,8 @@ private slots:
         window.show();
         QTRY_VERIFY(window.pageView()->pageReady());
         report::PagedReport* paged = window.report();
+        // Far pages are estimated once every record's ID is read, a moment after page 1.
+        QTRY_VERIFY(paged->canShow(paged->estimatedPages() - 1));
         const qint64 pages = paged->estimatedPages();
         const auto recordNumbers = [&](qint64 page) {
             QList<int> numbers;
