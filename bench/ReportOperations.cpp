@@ -20,6 +20,9 @@
 #include <QCalendarWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
 #include <QThread>
 #include <cstdio>
 #include <functional>
@@ -31,6 +34,11 @@ namespace {
 // A title of one in three hundred and a word of the texts: a search for a name or a subject
 // among years of entries. Both are ASCII digits and kanji, so LIKE finds the same records.
 const QString searchedWords = QStringLiteral("件名123 健康診断");
+
+// How long the whole cut of the report may take before it is measured by its rate instead.
+constexpr qint64 CUT_ALLOWED_MS = 120000;
+// The pages of the PDF measured: the whole report when it has no more.
+constexpr qint64 PDF_PAGES_MEASURED = 3000;
 
 qint64 rawLikeSearch(const QString& path, const QString& password, const QStringList& words) {
     store::OpenMode mode;
@@ -90,9 +98,10 @@ void waitFor(const std::function<bool()>& done) {
     }
 }
 
-// Shows page `index` of the window and paints it.
+// Shows page `index` of the window and paints it, once it can be painted.
 void showPage(report::ReportWindow& window, qint64 index) {
     window.pageView()->showPage(index);
+    waitFor([&] { return window.pageView()->pageReady(); });
     window.pageView()->repaint();
 }
 
@@ -177,8 +186,7 @@ void ReportOperations::measureRangeCalendar(Table& table) {
 void ReportOperations::measurePages(Table& table, const QString& workDir) {
     store::OpenMode mode;
     mode.readOnly = true;
-    QVector<double> first, rawFirst, middle, rawMiddle, last, rawLast, cutting;
-    qint64 pages = 0;
+    QVector<double> first, rawFirst, middle, rawMiddle, last, rawLast;
     qint64 records = 0;
     // The records one page holds, on average; the raw baseline of a page reads that many.
     size_t perPage = 1;
@@ -191,10 +199,9 @@ void ReportOperations::measurePages(Table& table, const QString& workDir) {
         waitFor([&] { return window->pageView()->pageReady(); });
         window->pageView()->repaint();
         first.append(sinceStart.nsecsElapsed() / 1e6);
+        // The middle and the last page, asked for at once: estimated where not cut yet.
         report::PagedReport* paged = window->report();
-        waitFor([&] { return paged->complete(); });
-        cutting.append(sinceStart.nsecsElapsed() / 1e6);
-        pages = paged->pagesKnown();
+        const qint64 pages = qMax<qint64>(1, paged->estimatedPages());
         records = paged->entryCount();
         perPage = size_t(qMax<qint64>(1, records / pages));
         middle.append(timeMs([&] { showPage(*window, pages / 2); }));
@@ -212,33 +219,81 @@ void ReportOperations::measurePages(Table& table, const QString& workDir) {
         rawLast.append(timeMs(
             [&] { rawRecordsById(*db, ids, ids.size() - qMin(ids.size(), perPage), perPage); }));
     }
-    std::printf("report: %lld records on %lld pages; every page cut after %.0f ms\n", records,
-                pages, median(cutting));
     table.add(QStringLiteral("印刷 最初のページ"), first, rawFirst);
-    table.add(QStringLiteral("印刷 全ページの割り付け"), cutting);
-    table.add(QStringLiteral("印刷 中ほどのページ"), middle, rawMiddle);
-    table.add(QStringLiteral("印刷 最後のページ"), last, rawLast);
+    table.add(QStringLiteral("印刷 中ほどのページ（すぐに）"), middle, rawMiddle);
+    table.add(QStringLiteral("印刷 最後のページ（すぐに）"), last, rawLast);
 
-    // The PDF of every page, once: per 1,000 pages, beside reading every record in order.
-    report::PagedReport paged(report::ReportSource{databasePath_, password_, std::nullopt, nullptr,
-                                                   report::rangeText(std::nullopt)});
-    while (!paged.complete())
+    const report::ReportSource wholeBook{databasePath_, password_, std::nullopt, nullptr,
+                                         report::rangeText(std::nullopt)};
+    measureCut(table, wholeBook, records);
+    report::PagedReport paged(wholeBook);
+    measurePdf(table, paged, workDir);
+}
+
+void ReportOperations::measureCut(Table& table, const report::ReportSource& source,
+                                  qint64 records) {
+    // The whole cut, once, as far as it gets within the time allowed; its rate otherwise.
+    QElapsedTimer cutting;
+    cutting.start();
+    report::PagedReport paged(source);
+    while (!paged.complete() && !paged.failure() && cutting.elapsed() < CUT_ALLOWED_MS)
         paged.waitForPages(paged.pagesKnown() + 1, 1000);
+    const double cutMs = cutting.nsecsElapsed() / 1e6;
+    if (!paged.complete()) {
+        const double pagesPerSecond = paged.pagesKnown() / (cutMs / 1000);
+        std::printf("report: %lld records; %lld of some %lld pages cut in %.0f s (%.0f pages/s): "
+                    "every page cut after some %.0f s\n",
+                    records, paged.pagesKnown(), paged.estimatedPages(), cutMs / 1000,
+                    pagesPerSecond, paged.estimatedPages() / pagesPerSecond);
+        return;
+    }
+    std::printf("report: %lld records on %lld pages; every page cut after %.0f ms\n", records,
+                paged.pagesKnown(), cutMs);
+    table.add(QStringLiteral("印刷 全ページの割り付け"), {cutMs});
+    // Pages once cut: painted from their slices alone, whatever their place.
+    QImage sheet(QPageSize(QPageSize::A4).sizePixels(96), QImage::Format_RGB32);
+    sheet.setDotsPerMeterX(qRound(96 / 0.0254));
+    sheet.setDotsPerMeterY(qRound(96 / 0.0254));
+    const auto paintCut = [&](qint64 page) {
+        return timeMs([&] {
+            QPainter painter(&sheet);
+            paged.paint(painter, sheet, page);
+        });
+    };
+    const qint64 cutPages = paged.pagesKnown();
+    table.add(QStringLiteral("印刷 中ほどのページ（割り付け後）"), {paintCut(cutPages / 2)});
+    table.add(QStringLiteral("印刷 最後のページ（割り付け後）"), {paintCut(cutPages - 1)});
+}
+
+void ReportOperations::measurePdf(Table& table, report::PagedReport& paged,
+                                  const QString& workDir) {
+    // The PDF from its first page on, at once, while the report is still being cut, as far as
+    // PDF_PAGES_MEASURED pages: per 1,000 pages, beside reading those pages' records in order.
     const qint64 residentBefore = residentBytes();
     qint64 residentMost = residentBefore;
     const QString pdf = workDir + QStringLiteral("/report.pdf");
+    qint64 pages = 0;
     const double pdfMs = timeMs([&] {
-        report::saveReportPdf(paged, pdf, [&](qint64 done, qint64) {
-            if (done % 100 == 0)
-                residentMost = qMax(residentMost, residentBytes());
-            return true;
-        });
+        report::saveReportPdf(
+            paged, pdf,
+            [&](qint64 done, qint64) {
+                if (done % 100 == 0)
+                    residentMost = qMax(residentMost, residentBytes());
+                return done < PDF_PAGES_MEASURED;
+            },
+            &pages);
     });
-    const double rawMs = timeMs([&] { report::readEntries(databasePath_, password_); });
-    const double perThousand = 1000.0 / double(qMax<qint64>(1, paged.pagesKnown()));
-    std::printf("report PDF: %lld pages, %.1f MB in %.0f ms; resident memory %.1f MB before, "
-                "at most %.1f MB while writing\n",
-                paged.pagesKnown(), QFileInfo(pdf).size() / 1048576.0, pdfMs,
+    const qint64 records =
+        qMax<qint64>(1, paged.entryCount() * pages / qMax<qint64>(1, paged.estimatedPages()));
+    qint64 read = 0;
+    const double rawMs = timeMs([&] {
+        report::forEachEntry(databasePath_, password_, std::nullopt,
+                             [&](const report::ScheduleEntry&) { return ++read < records; });
+    });
+    const double perThousand = 1000.0 / double(qMax<qint64>(1, pages));
+    std::printf("report PDF: %lld pages%s in %.0f ms; resident memory %.1f MB before, at most "
+                "%.1f MB while writing\n",
+                pages, QFile::exists(pdf) ? " (the whole report)" : " (then stopped)", pdfMs,
                 residentBefore / 1048576.0, residentMost / 1048576.0);
     table.add(QStringLiteral("印刷 PDF（1,000ページあたり）"), {pdfMs * perThousand},
               {rawMs * perThousand});

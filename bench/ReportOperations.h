@@ -2,6 +2,11 @@
 
 #include <QString>
 
+namespace report {
+class PagedReport;
+struct ReportSource;
+} // namespace report
+
 namespace bench {
 
 class Table;
@@ -19,11 +24,17 @@ public:
     // The range's calendar: opening it (the book opens with it) and turning its months.
     void measureRangeCalendar(Table& table);
     // The report window: its first page shown from the start, a page in the middle and the
-    // last page once cut, and the PDF of the whole book per 1,000 pages, each beside raw
-    // SQLite reading the same records; the memory the PDF took is printed.
+    // last page asked for at once, each beside raw SQLite reading the same records; the
+    // whole cut and those pages painted once cut; the PDF (measurePdf).
     void measurePages(Table& table, const QString& workDir);
 
 private:
+    // The whole report cut alone, and pages painted once cut.
+    void measureCut(Table& table, const report::ReportSource& source, qint64 records);
+    // The PDF from its first page, per 1,000 pages, beside reading the same records; the
+    // memory it took is printed.
+    void measurePdf(Table& table, report::PagedReport& paged, const QString& workDir);
+
     QString databasePath_;
     QString password_;
     int runs_;

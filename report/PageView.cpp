@@ -44,7 +44,7 @@ void PageView::setZoom(qreal zoom) {
 }
 
 bool PageView::pageReady() const {
-    return report_ && page_ < report_->pagesKnown();
+    return report_ && report_->canShow(page_);
 }
 
 QSize PageView::sizeHint() const {

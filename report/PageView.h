@@ -8,7 +8,7 @@ namespace report {
 class PagedReport;
 
 // Shows one page of a paged report at a time, as it will be printed, at a chosen scale; a
-// page not cut yet shows as a blank sheet with a note until it is.
+// page that can be neither painted nor estimated yet shows as a blank sheet with a note.
 class PageView : public QWidget {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ public:
     void showPage(qint64 page);
     void setZoom(qreal zoom);
     qreal zoom() const { return zoom_; }
-    // Whether the page shown is painted (cut), not waiting.
+    // Whether the page shown is painted (cut or estimated), not waiting.
     bool pageReady() const;
 
     QSize sizeHint() const override;

@@ -1,12 +1,13 @@
 #include "PagedReport.h"
 
+#include "ReportCutter.h"
 #include "store/Database.h"
 
 #include <QElapsedTimer>
-#include <QLocale>
 #include <QPainter>
 #include <QThread>
 #include <condition_variable>
+#include <limits>
 
 namespace report {
 
@@ -16,6 +17,14 @@ namespace {
 constexpr qint64 HANDOVER_MS = 100;
 // Parts kept laid out for painting: those of the last few pages shown.
 constexpr size_t RECENT_PARTS = 64;
+// Estimated pages are kept for paging on from the one asked for; a page further off than this
+// from them, or one before them, is estimated anew.
+constexpr qint64 ESTIMATE_REACH = 20;
+constexpr size_t ESTIMATED_PAGES_KEPT = 500;
+// The pages cut before the last one when the last page is asked for.
+constexpr double END_PAGES = 2;
+// The IDs read for the first page before all of them are.
+constexpr size_t FIRST_IDS = 200;
 
 } // namespace
 
@@ -32,15 +41,19 @@ struct PagedReport::Shared {
     qint64 partsPlaced = 0;
     bool complete = false;
     std::optional<store::StoreError> error;
+    // The IDs of the records in the report's order: the first few until all are read.
     std::shared_ptr<const std::vector<qint64>> ids;
+    bool allIds = false;
     std::shared_ptr<EntryLookup> lookup; // for the window's thread
     std::atomic<bool> stop{false};
 };
 
 PagedReport::PagedReport(ReportSource source, QObject* parent)
     : QObject(parent), source_(std::move(source)), shared_(std::make_shared<Shared>()) {
-    if (source_.entries)
+    if (source_.entries) {
         shared_->count = source_.entries->size();
+        shared_->allIds = true;
+    }
     thread_ = QThread::create([this, shared = shared_] { cut(shared); });
     thread_->start();
 }
@@ -58,13 +71,18 @@ void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
     try {
         std::unique_ptr<EntryLookup> lookup;
         std::shared_ptr<const std::vector<qint64>> ids;
+        bool allIds = true;
         qint64 count = 0;
         if (source_.entries) {
             count = source_.entries->size();
         } else {
+            // The count and the first IDs come at once even from a large book: the first page
+            // is cut from them, and all IDs are read once it is shown.
             auto db = openForReading(source_.path, source_.password);
-            ids = std::make_shared<const std::vector<qint64>>(entryIds(*db, source_.days));
-            count = qint64(ids->size());
+            count = report::entryCount(*db, source_.days);
+            ids =
+                std::make_shared<const std::vector<qint64>>(entryIds(*db, source_.days, FIRST_IDS));
+            allIds = qint64(ids->size()) < qint64(FIRST_IDS);
             lookup = std::make_unique<EntryLookup>(std::move(db));
             // The window's thread reads through a connection of its own: the one it handed
             // over, or one opened here.
@@ -74,18 +92,19 @@ void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
                     std::make_shared<EntryLookup>(openForReading(source_.path, source_.password));
             std::lock_guard lock(shared->mutex);
             shared->ids = ids;
+            shared->allIds = allIds;
             shared->lookup = std::move(forWindow);
         }
+        if (allIds && ids)
+            count = qint64(ids->size());
         {
             std::lock_guard lock(shared->mutex);
             shared->count = count;
         }
 
-        const PartLayout layout;
-        Paginator pager(PartLayout::textArea().height(), PartLayout::continuedHeight());
+        ReportCutter cutter;
         std::vector<PageSlice> cutPages;
-        const ReportPart title = layout.title(count, source_.heading);
-        pager.place(title.height, title.breaks, cutPages);
+        cutter.placeTitle(count, source_.heading, cutPages);
         QElapsedTimer sinceHandover;
         sinceHandover.start();
         bool handedOver = false;
@@ -103,19 +122,28 @@ void PagedReport::cut(const std::shared_ptr<Shared>& shared) {
             notify();
         };
 
-        QDate previousDay;
         for (qint64 i = 0; i < count; ++i) {
             if (shared->stop)
                 return;
-            const ScheduleEntry entry =
-                source_.entries ? source_.entries->at(i) : lookup->byId(ids->at(i));
-            const ReportPart part = layout.entry(entry, i == 0 || entry.date != previousDay);
-            previousDay = entry.date;
-            pager.place(part.height, part.breaks, cutPages);
+            if (!allIds && (handedOver || i == qint64(ids->size()))) {
+                // Every ID now; records written meanwhile count from here on.
+                ids = std::make_shared<const std::vector<qint64>>(
+                    entryIds(lookup->database(), source_.days));
+                allIds = true;
+                count = qMax(i, qint64(ids->size()));
+                std::lock_guard lock(shared->mutex);
+                shared->ids = ids;
+                shared->allIds = true;
+                shared->count = count;
+                if (i >= count)
+                    break;
+            }
+            cutter.placeEntry(source_.entries ? source_.entries->at(i) : lookup->byId(ids->at(i)),
+                              cutPages);
             if (!cutPages.empty() && (!handedOver || sinceHandover.elapsed() >= HANDOVER_MS))
                 handOver(i + 2, false);
         }
-        cutPages.push_back(pager.finish());
+        cutPages.push_back(cutter.finish());
         handOver(count + 1, true);
     } catch (const store::StoreError& error) {
         {
@@ -163,20 +191,97 @@ std::optional<store::StoreError> PagedReport::failure() const {
     return shared_->error;
 }
 
-PageSlice PagedReport::page(qint64 index) const {
+bool PagedReport::canShow(qint64 index) const {
     std::lock_guard lock(shared_->mutex);
-    return shared_->pages.at(size_t(index));
+    const qint64 known = qint64(shared_->pages.size());
+    return index < known || (known > 0 && shared_->allIds && shared_->count > 0 &&
+                             !shared_->complete && !shared_->error);
+}
+
+bool PagedReport::isEstimated(qint64 index) const {
+    return !cutPage(index).has_value();
+}
+
+std::optional<PageSlice> PagedReport::cutPage(qint64 index) const {
+    std::lock_guard lock(shared_->mutex);
+    if (index < qint64(shared_->pages.size()))
+        return shared_->pages[size_t(index)];
+    return std::nullopt;
+}
+
+PageSlice PagedReport::page(qint64 index) {
+    if (const std::optional<PageSlice> cut = cutPage(index))
+        return *cut;
+    return estimatedPage(index);
+}
+
+void PagedReport::startEstimate(qint64 index) {
+    qint64 known = 0;
+    qint64 placed = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        known = qint64(shared_->pages.size());
+        placed = shared_->partsPlaced;
+    }
+    // The cut so far tells how many parts a page holds; the pages after it hold as many.
+    const qint64 parts = entryCount() + 1;
+    const double partsPerPage = double(placed) / double(qMax<qint64>(1, known));
+    const qint64 lastPart = parts - 1;
+    const qint64 guess = placed + qint64(double(index - known) * partsPerPage + 0.5);
+    // The last page, or one the estimate puts there, is the book's own last page: the few
+    // pages before it are cut from a little earlier to the end, so that paging back from it
+    // goes on where it should.
+    const bool atEnd = index >= estimatedPages() - 1 || guess >= lastPart;
+    const qint64 first =
+        qBound<qint64>(qMin(placed, lastPart),
+                       atEnd ? lastPart - qint64(END_PAGES * partsPerPage + 1) : guess, lastPart);
+    estimate_.reset();
+    estimate_.emplace();
+    estimate_->firstPage = index;
+    estimate_->pager.emplace(PartLayout::textArea().height(), PartLayout::continuedHeight(), first);
+    estimate_->nextPart = first;
+    if (atEnd) {
+        extendEstimate(std::numeric_limits<size_t>::max());
+        estimate_->firstPage = qMax(known, index - qint64(estimate_->pages.size()) + 1);
+    }
+}
+
+void PagedReport::extendEstimate(size_t wanted) {
+    Estimate& estimate = *estimate_;
+    const qint64 parts = entryCount() + 1;
+    while (estimate.pages.size() <= wanted && estimate.pager) {
+        if (estimate.nextPart < parts) {
+            const auto laid = part(estimate.nextPart++);
+            estimate.pager->place(laid->height, laid->breaks, estimate.pages);
+        } else {
+            estimate.pages.push_back(estimate.pager->finish());
+            estimate.pager.reset();
+        }
+    }
+}
+
+PageSlice PagedReport::estimatedPage(qint64 index) {
+    if (!estimate_ || index < estimate_->firstPage ||
+        index > estimate_->firstPage + qint64(estimate_->pages.size()) + ESTIMATE_REACH ||
+        estimate_->pages.size() > ESTIMATED_PAGES_KEPT)
+        startEstimate(index);
+    const size_t wanted = size_t(index - estimate_->firstPage);
+    extendEstimate(wanted);
+    // Where the book ends before the page asked for, its last page is shown.
+    return estimate_->pages[qMin(wanted, estimate_->pages.size() - 1)];
 }
 
 ScheduleEntry PagedReport::entryAt(qint64 index) {
     if (source_.entries)
         return source_.entries->at(index);
-    if (!lookup_) {
+    if (!lookup_ || size_t(index) >= ids_->size()) {
         std::lock_guard lock(shared_->mutex);
-        lookup_ = std::move(shared_->lookup);
+        if (!lookup_)
+            lookup_ = std::move(shared_->lookup);
         ids_ = shared_->ids;
     }
-    return lookup_->byId(ids_->at(size_t(index)));
+    // A record deleted while the IDs were read again shows empty, like one deleted since.
+    return size_t(index) < ids_->size() ? lookup_->byId((*ids_)[size_t(index)]) : ScheduleEntry{};
 }
 
 QDate PagedReport::dayOf(qint64 part) {
@@ -222,11 +327,7 @@ void PagedReport::paint(QPainter& painter, const QPaintDevice& device, qint64 in
     PageContent content{slice.top, slice.bottom, slice.firstPartTop, slice.continued, {}};
     for (const auto& part : parts)
         content.parts.push_back(part.get());
-    const QLocale numbers(QLocale::English);
-    const QString total = complete() ? numbers.toString(estimatedPages())
-                                     : QStringLiteral("約") + numbers.toString(estimatedPages());
-    paintPage(painter, device, content,
-              numbers.toString(index + 1) + QStringLiteral(" / ") + total);
+    paintPage(painter, device, content, pageNumberText(index, isEstimated(index)));
 }
 
 QString PagedReport::pageText(qint64 index) {

@@ -40,6 +40,12 @@ QVector<ScheduleEntry> entriesOf(const ReportSource& source);
 // cut so far are known at once, and any of them is painted by laying out again only the few
 // records on it. Memory grows with the number of pages and records by a few bytes each, never
 // with their texts.
+//
+// Where a page breaks depends on every record before it, so a page beyond those cut so far
+// cannot be known exactly before the cut reaches it. Such a page is shown at once all the
+// same, estimated: the record that stands at the same place in the book as the page does in
+// the pages begins it, and the pages after it are cut from there as they are asked for. Its
+// page number reads "約", and the page cut exactly takes its place once the cut gets there.
 class PagedReport : public QObject {
     Q_OBJECT
 
@@ -64,7 +70,13 @@ public:
     // Why the database file could not be read, once the cutting stopped for it.
     std::optional<store::StoreError> failure() const;
 
-    // Paints page `index` (from 0, below pagesKnown()) on a whole A4 page of `device`.
+    // Whether page `index` can be painted: it is cut, or it can be estimated (the records'
+    // IDs are read, a first page is cut, and the cut has not ended or failed before it).
+    bool canShow(qint64 index) const;
+    // Whether page `index` is shown estimated, not cut yet.
+    bool isEstimated(qint64 index) const;
+
+    // Paints page `index` (from 0, one canShow() allows) on a whole A4 page of `device`.
     void paint(QPainter& painter, const QPaintDevice& device, qint64 index);
     // The text of the records on page `index`, whole, and its continuation line.
     QString pageText(qint64 index);
@@ -76,7 +88,12 @@ signals:
 private:
     struct Shared;
     void cut(const std::shared_ptr<Shared>& shared);
-    PageSlice page(qint64 index) const;
+    PageSlice page(qint64 index);
+    std::optional<PageSlice> cutPage(qint64 index) const;
+    PageSlice estimatedPage(qint64 index);
+    void startEstimate(qint64 index);
+    // Cuts estimated pages until there are more than `wanted`, or the book ends.
+    void extendEstimate(size_t wanted);
     std::vector<std::shared_ptr<const ReportPart>> partsOf(const PageSlice& page);
     std::shared_ptr<const ReportPart> part(qint64 index);
     QDate dayOf(qint64 part);
@@ -97,6 +114,16 @@ private:
         std::shared_ptr<const ReportPart> part;
     };
     std::deque<RecentPart> recentParts_;
+
+    // The pages estimated beyond the cut: `pages` are those from page `firstPage` on, cut
+    // from the record estimated to begin it; `pager` goes on cutting them as they are asked for.
+    struct Estimate {
+        qint64 firstPage = 0;
+        std::vector<PageSlice> pages;
+        std::optional<Paginator> pager;
+        qint64 nextPart = 0;
+    };
+    std::optional<Estimate> estimate_;
 };
 
 } // namespace report

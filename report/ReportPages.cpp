@@ -2,8 +2,9 @@
 
 namespace report {
 
-Paginator::Paginator(qreal pageHeight, qreal continuedHeight)
-    : pageHeight_(pageHeight), continuedHeight_(continuedHeight) {}
+Paginator::Paginator(qreal pageHeight, qreal continuedHeight, qint64 firstPart)
+    : pageHeight_(pageHeight), continuedHeight_(continuedHeight),
+      part_(firstPart), page_{0, 0, firstPart, 0, false} {}
 
 qreal Paginator::room() const {
     return pageHeight_ - (page_.continued ? continuedHeight_ : 0);

@@ -22,13 +22,16 @@ struct PageSlice {
 // `continuedHeight` high.
 class Paginator {
 public:
-    Paginator(qreal pageHeight, qreal continuedHeight);
+    // The first part placed is part `firstPart`, which begins a page.
+    Paginator(qreal pageHeight, qreal continuedHeight, qint64 firstPart = 0);
 
     // Places the next part, `height` high, which may break at `breaks` (line bottoms from
     // its top, ascending); the pages it completes are appended to `completed`.
     void place(qreal height, const std::vector<qreal>& breaks, std::vector<PageSlice>& completed);
     // The last page, once every part is placed.
     PageSlice finish() const;
+    // The first part of the page not completed yet.
+    qint64 openPageFirstPart() const { return page_.firstPart; }
 
 private:
     qreal room() const;

@@ -50,6 +50,20 @@ std::unique_ptr<QProgressDialog> progressDialog(QWidget* parent, const QString& 
     return dialog;
 }
 
+// Shows on `progress` that `done` of `total` pages are painted, the total "約" until it is
+// `exact`; whether to go on.
+bool showPagesDone(QProgressDialog& progress, const QString& what, qint64 done, qint64 total,
+                   bool exact) {
+    progress.setMaximum(int(qMin<qint64>(total, INT_MAX)));
+    progress.setValue(int(qMin<qint64>(done, INT_MAX)));
+    progress.setLabelText(
+        what + QStringLiteral(" %1 / %2ページ")
+                   .arg(withSeparators(done),
+                        (exact ? QString() : QStringLiteral("約")) + withSeparators(total)));
+    QApplication::processEvents();
+    return !progress.wasCanceled();
+}
+
 } // namespace
 
 ReportWindow::ReportWindow(QString databasePath, QString password)
@@ -209,37 +223,19 @@ void ReportWindow::rebuildOrWarn() {
     }
 }
 
-bool ReportWindow::allPagesCut(const QString& what) {
-    if (report_->complete())
-        return true;
-    const auto progress = progressDialog(this, what);
-    while (!report_->complete() && !report_->failure()) {
-        report_->waitForPages(report_->pagesKnown() + 1, 50);
-        progress->setLabelText(what + QStringLiteral("\nページを数えています… %1ページ")
-                                          .arg(withSeparators(report_->pagesKnown())));
-        QApplication::processEvents();
-        if (progress->wasCanceled())
-            return false;
-    }
-    return report_->complete();
-}
-
 void ReportWindow::printReport() {
     QPrintDialog dialog(printer_.get(), this);
     dialog.setWindowTitle(QStringLiteral("印刷"));
-    if (dialog.exec() != QDialog::Accepted || !allPagesCut(QStringLiteral("印刷の準備中…")))
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const auto progress = progressDialog(this, QStringLiteral("印刷中…"));
+    const QString what = QStringLiteral("印刷中…");
+    const auto progress = progressDialog(this, what);
     const OutputOutcome outcome =
         paintAllPages(*report_, *printer_, [&](qint64 done, qint64 total) {
-            progress->setMaximum(int(qMin<qint64>(total, INT_MAX)));
-            progress->setValue(int(done));
-            progress->setLabelText(QStringLiteral("印刷中… %1 / %2ページ")
-                                       .arg(withSeparators(done), withSeparators(total)));
-            QApplication::processEvents();
-            if (progress->wasCanceled())
+            const bool going = showPagesDone(*progress, what, done, total, report_->complete());
+            if (!going)
                 printer_->abort();
-            return !progress->wasCanceled();
+            return going;
         });
     if (outcome == OutputOutcome::Cancelled)
         statusBar()->showMessage(QStringLiteral("印刷を中止しました。"));
@@ -254,26 +250,22 @@ void ReportWindow::saveAsPdf() {
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
-    if (!allPagesCut(QStringLiteral("PDFの準備中…"))) {
-        statusBar()->showMessage(QStringLiteral("PDFの保存を中止しました。"));
-        return;
-    }
-    const auto progress = progressDialog(this, QStringLiteral("PDFに書き出し中…"));
-    const OutputOutcome outcome = saveReportPdf(*report_, path, [&](qint64 done, qint64 total) {
-        progress->setMaximum(int(qMin<qint64>(total, INT_MAX)));
-        progress->setValue(int(done));
-        progress->setLabelText(QStringLiteral("PDFに書き出し中… %1 / %2ページ")
-                                   .arg(withSeparators(done), withSeparators(total)));
-        QApplication::processEvents();
-        return !progress->wasCanceled();
-    });
+    const QString what = QStringLiteral("PDFに書き出し中…");
+    const auto progress = progressDialog(this, what);
+    qint64 pages = 0;
+    const OutputOutcome outcome = saveReportPdf(
+        *report_, path,
+        [&](qint64 done, qint64 total) {
+            return showPagesDone(*progress, what, done, total, report_->complete());
+        },
+        &pages);
     progress->close();
     switch (outcome) {
     case OutputOutcome::Done:
-        QMessageBox::information(this, QStringLiteral("ミルテ手帳 印刷"),
-                                 QStringLiteral("%1ページのPDFファイルを保存しました。\n『")
-                                         .arg(withSeparators(report_->pagesKnown())) +
-                                     path + QStringLiteral("』"));
+        QMessageBox::information(
+            this, QStringLiteral("ミルテ手帳 印刷"),
+            QStringLiteral("%1ページのPDFファイルを保存しました。\n『").arg(withSeparators(pages)) +
+                path + QStringLiteral("』"));
         break;
     case OutputOutcome::Cancelled:
         statusBar()->showMessage(QStringLiteral("PDFの保存を中止しました。"));

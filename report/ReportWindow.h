@@ -57,8 +57,6 @@ private:
     void buildPageCommands(QToolBar* bar);
     void printReport();
     void saveAsPdf();
-    // Waits, with a progress dialog, until every page is cut; false when the user stops it.
-    bool allPagesCut(const QString& what);
     // Cuts the report over `source` into pages and shows its first page.
     void showReport(ReportSource source);
     // The page count beside the page number and the number of records below, as far as known.

@@ -61,13 +61,23 @@ void walkInOrder(store::Database& db, const QString& columns, const std::optiona
 
 } // namespace
 
-std::vector<qint64> entryIds(store::Database& db, const std::optional<DayRange>& days) {
+std::vector<qint64> entryIds(store::Database& db, const std::optional<DayRange>& days,
+                             std::optional<size_t> limit) {
     std::vector<qint64> ids;
     walkInOrder(db, QStringLiteral("ID"), days, [&](const store::Statement& row) {
         ids.push_back(row.columnInt64(0));
-        return true;
+        return !limit || ids.size() < *limit;
     });
     return ids;
+}
+
+qint64 entryCount(store::Database& db, const std::optional<DayRange>& days) {
+    qint64 count = 0;
+    walkInOrder(db, QStringLiteral("COUNT(*)"), days, [&](const store::Statement& row) {
+        count += row.columnInt64(0);
+        return true;
+    });
+    return count;
 }
 
 EntryLookup::EntryLookup(std::unique_ptr<store::Database> db)

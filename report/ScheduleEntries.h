@@ -36,7 +36,11 @@ struct DayRange {
 // in the order they were written, undated records last. Only the index on the date is read,
 // so even a large book's IDs come quickly. Throws store::StoreError when `db` holds no
 // schedule table.
-std::vector<qint64> entryIds(store::Database& db, const std::optional<DayRange>& days);
+// At most `limit` of them, the first, when given.
+std::vector<qint64> entryIds(store::Database& db, const std::optional<DayRange>& days,
+                             std::optional<size_t> limit = std::nullopt);
+// How many records entryIds() lists, counted by SQLite on the index on the date.
+qint64 entryCount(store::Database& db, const std::optional<DayRange>& days);
 
 // Reads single records by ID from the database file `path` (read-only, with `password`).
 class EntryLookup {
@@ -46,6 +50,7 @@ public:
     ~EntryLookup();
     // The record `id`; an entry with ID 0 when there is none (deleted meanwhile).
     ScheduleEntry byId(qint64 id);
+    store::Database& database() { return *db_; }
 
 private:
     std::unique_ptr<store::Database> db_;

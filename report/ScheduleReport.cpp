@@ -5,6 +5,7 @@
 #include "store/Dates.h"
 #include "ui/JapaneseFonts.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -272,6 +273,11 @@ void paintPage(QPainter& painter, const QPaintDevice& device, const PageContent&
         QRectF(-PAGE_MARGIN, area.height(), area.width() + 2 * PAGE_MARGIN, PAGE_MARGIN / 2),
         Qt::AlignCenter, pageNumber);
     painter.restore();
+}
+
+QString pageNumberText(qint64 index, bool estimated) {
+    return (estimated ? QStringLiteral("約") : QString()) +
+           QLocale(QLocale::English).toString(index + 1);
 }
 
 } // namespace report

@@ -80,7 +80,7 @@ private:
 
 // Paints a page on `painter`, which paints on a whole A4 page of `device`: the parts from
 // `top` to `bottom` of the report, the first of them (`parts.front()`, whose top is
-// `firstTop`) headed by its continuation line when `continued`, and `pageNumber` ("3 / 120")
+// `firstTop`) headed by its continuation line when `continued`, and `pageNumber` ("3")
 // at the foot.
 struct PageContent {
     qreal top = 0;
@@ -91,5 +91,10 @@ struct PageContent {
 };
 void paintPage(QPainter& painter, const QPaintDevice& device, const PageContent& page,
                const QString& pageNumber);
+
+// The number at the foot of page `index` (from 0): "1,234", or "約1,234" on a page shown
+// estimated before it is cut. It stands alone: pages go out before the report is cut whole,
+// when their total is not known yet.
+QString pageNumberText(qint64 index, bool estimated);
 
 } // namespace report

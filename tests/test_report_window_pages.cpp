@@ -2,14 +2,16 @@
 // window and its first page are there while most records are not laid out yet, the page
 // count reads "約" until it is known, a page number typed shows that page; the whole report
 // saved as a PDF through the save dialog, with the message that says where and how many
-// pages, and a PDF stopped with 中止, which leaves no file; F1 opens the report window's own
-// help topic.
+// pages, and a PDF stopped with 中止, which leaves no file; a far page shown at once,
+// estimated, and PDF pages written while the book is still being cut; F1 opens the report
+// window's own help topic.
 #include "AppDirFixture.h"
-#include "WindowHelpers.h"
 #include "PageView.h"
 #include "PagedReport.h"
+#include "ReportOutput.h"
 #include "ReportWindow.h"
 #include "StoreFixtures.h"
+#include "WindowHelpers.h"
 #include "ui/HelpKey.h"
 #include "ui/HelpViewer.h"
 
@@ -117,6 +119,69 @@ private slots:
         QVERIFY(window.pageView()->grab().toImage() != first);
         toolBarAction(window, QStringLiteral("前へ"))->trigger();
         QCOMPARE(window.pageView()->page(), 1);
+    }
+
+    // A page far beyond those cut shows at once, estimated: the last page holds the book's
+    // last record, a middle page records from about the middle, and paging on from there
+    // goes on with the records that follow.
+    void testFarPagesShowAtOnceEstimated() {
+        report::ReportWindow window(largeBook_, password);
+        window.show();
+        QTRY_VERIFY(window.pageView()->pageReady());
+        report::PagedReport* paged = window.report();
+        // Far pages are estimated once every record's ID is read, a moment after page 1.
+        QTRY_VERIFY(paged->canShow(paged->estimatedPages() - 1));
+        const qint64 pages = paged->estimatedPages();
+        const auto recordNumbers = [&](qint64 page) {
+            QList<int> numbers;
+            static const QRegularExpression title(QStringLiteral("件名(\\d+)"));
+            for (auto found = title.globalMatch(paged->pageText(page)); found.hasNext();)
+                numbers.append(found.next().captured(1).toInt());
+            return numbers;
+        };
+
+        window.pageBox()->setMaximum(int(pages));
+        window.pageBox()->setValue(int(pages));
+        QVERIFY(window.pageView()->pageReady());
+        QVERIFY(paged->isEstimated(pages - 1));
+        QVERIFY(!paged->complete());
+        QVERIFY(recordNumbers(pages - 1).contains(99999));
+        toolBarAction(window, QStringLiteral("前へ"))->trigger();
+        QVERIFY(window.pageView()->pageReady());
+        const QList<int> beforeLast = recordNumbers(pages - 2);
+        QVERIFY(!beforeLast.isEmpty() && beforeLast.last() < 99999 && beforeLast.last() > 99900);
+
+        window.pageBox()->setValue(int(pages / 2));
+        QVERIFY(window.pageView()->pageReady());
+        const QList<int> middle = recordNumbers(pages / 2 - 1);
+        QVERIFY2(!middle.isEmpty() && middle.first() > 30000 && middle.first() < 70000,
+                 qPrintable(QString::number(middle.value(0))));
+        toolBarAction(window, QStringLiteral("次へ"))->trigger();
+        const QList<int> next = recordNumbers(pages / 2);
+        QVERIFY(!next.isEmpty());
+        QVERIFY(next.first() == middle.last() || next.first() == middle.last() + 1);
+    }
+
+    // The PDF's pages go out one by one from the start while the book is still being cut,
+    // the progress counting them against the estimate; stopped, it leaves no file.
+    void testPdfPagesGoOutBeforeTheBookIsCut() {
+        report::ReportWindow window(largeBook_, password);
+        window.show();
+        QTRY_VERIFY(window.pageView()->pageReady());
+        report::PagedReport* paged = window.report();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("一覧.pdf"));
+        qint64 lastDone = 0;
+        bool cutWhole = false;
+        const auto outcome = report::saveReportPdf(*paged, path, [&](qint64 done, qint64 total) {
+            lastDone = done;
+            cutWhole = cutWhole || paged->complete();
+            return total > 1000 && done < 40;
+        });
+        QCOMPARE(outcome, report::OutputOutcome::Cancelled);
+        QCOMPARE(lastDone, 40);
+        QVERIFY(!cutWhole);
+        QVERIFY(QDir(folder.path()).isEmpty());
     }
 
     void testPdfOfEveryPageThroughTheSaveDialog() {
