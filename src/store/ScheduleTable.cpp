@@ -11,6 +11,103 @@
 
 namespace store::schedule {
 
+const EntryField* fieldOf(const QString& column) {
+    for (const EntryField& field : FIELDS)
+        if (field.column == column)
+            return &field;
+    return nullptr;
+}
+
+const QStringList& columns() {
+    static const QStringList all = [] {
+        QStringList names;
+        for (const EntryField& field : FIELDS)
+            names.append(field.column);
+        return names;
+    }();
+    return all;
+}
+
+const std::vector<const EntryField*>& gridFields() {
+    static const std::vector<const EntryField*> shown = [] {
+        std::vector<const EntryField*> fields;
+        for (const EntryField& field : FIELDS)
+            if (field.gridWidth > 0)
+                fields.push_back(&field);
+        return fields;
+    }();
+    return shown;
+}
+
+const QStringList& gridColumns() {
+    static const QStringList shown = [] {
+        QStringList names;
+        for (const EntryField* field : gridFields())
+            names.append(field->column);
+        return names;
+    }();
+    return shown;
+}
+
+const QString& columnList() {
+    static const QString list = columns().join(QStringLiteral(", "));
+    return list;
+}
+
+ScheduleEntry entryOfRow(const Statement& row) {
+    ScheduleEntry entry;
+    int column = 0;
+    for (const EntryField& field : FIELDS) {
+        switch (field.kind) {
+        case FieldKind::Id:
+            entry.id = row.columnInt64(column);
+            break;
+        case FieldKind::Day:
+            // The table holds days as ISO text only (its CHECK); NULL reads as no day.
+            entry.date = QDate::fromString(row.column(column).toString(), Qt::ISODate);
+            break;
+        case FieldKind::Line:
+        case FieldKind::Long:
+            entry.*field.text = row.column(column).toString();
+            break;
+        }
+        ++column;
+    }
+    return entry;
+}
+
+QVariantList storedValues(const ScheduleEntry& entry) {
+    QVariantList values;
+    for (const EntryField& field : FIELDS) {
+        switch (field.kind) {
+        case FieldKind::Id:
+            values.append(entry.id);
+            break;
+        case FieldKind::Day:
+            values.append(entry.date.isValid() ? QVariant(dates::isoText(entry.date)) : QVariant());
+            break;
+        case FieldKind::Line:
+        case FieldKind::Long: {
+            const QString& text = entry.*field.text;
+            values.append(text.isEmpty() ? QVariant() : QVariant(text));
+            break;
+        }
+        }
+    }
+    return values;
+}
+
+const QString& insertWithIdSql() {
+    static const QString sql = [] {
+        QStringList places;
+        for (qsizetype i = 0; i < columns().size(); ++i)
+            places.append(QStringLiteral("?"));
+        return QStringLiteral("INSERT INTO ") + TABLE + QStringLiteral(" (") + columnList() +
+               QStringLiteral(") VALUES (") + places.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }();
+    return sql;
+}
+
 void createEmptyDatabase(const QString& path) {
     if (QFile::exists(path))
         throw StoreError(QStringLiteral("ファイルが既にあります: ") + path);
