@@ -40,11 +40,15 @@ struct EntryField {
     FieldKind kind;
     QString ScheduleEntry::*text; // the member of a Line or Long field; null for ID and day
     int gridWidth;                // twips in the browse grid; 0 when the grid does not show it
-    const char* calendarProperty; // the iCalendar property of a text field
+    // The iCalendar property that carries a text field; the fields that name CATEGORIES make
+    // one list. The export writes the ID and the day as the event's UID and its day itself.
+    const char* calendarProperty;
 };
 
-// Every field of an entry, in table order. A new field is one line here, one member of
-// ScheduleEntry and one step of the book's layout (Layout.cpp).
+// Every field of an entry, in table order. A new field is its column's name above, one line
+// here, one member of ScheduleEntry and one step of the book's layout (Layout.cpp). The grid's
+// widths leave room for a Long Date and a few words of a title; its last column takes what
+// is left.
 inline const EntryField FIELDS[] = {
     {ID, FieldKind::Id, nullptr, 540, ""},
     {DATE, FieldKind::Day, nullptr, 1500, ""},

@@ -5,7 +5,6 @@
 #include "store/ScheduleTable.h"
 
 namespace {
-using store::schedule::gridFields;
 // What the record selector shows beside the current record.
 const QString CURRENT_MARK = QStringLiteral("▶");
 } // namespace
@@ -22,7 +21,7 @@ QString ScheduleGridModel::dataField(int column) {
 }
 
 const store::schedule::EntryField& ScheduleGridModel::field(int column) {
-    return *gridFields().at(size_t(column));
+    return *store::schedule::gridFields().at(size_t(column));
 }
 
 int ScheduleGridModel::rowCount(const QModelIndex& parent) const {
@@ -30,7 +29,7 @@ int ScheduleGridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ScheduleGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(gridFields().size());
+    return parent.isValid() ? 0 : int(store::schedule::gridFields().size());
 }
 
 QVariant ScheduleGridModel::data(const QModelIndex& index, int role) const {
