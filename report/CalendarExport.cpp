@@ -1,6 +1,7 @@
 #include "CalendarExport.h"
 
 #include "common/LineBreaks.h"
+#include "store/ScheduleTable.h"
 
 #include <cstdlib>
 #include <libical/ical.h>
@@ -79,16 +80,29 @@ QByteArray foldedLine(const QByteArray& line) {
     return folded + "\r\n";
 }
 
-// Both keys as one CATEGORIES property, each key one category. libical writes a list value
-// without escaping its commas and semicolons, so this line is written here.
-QByteArray categoriesLine(const QString& key1, const QString& key2) {
+// The texts of CATEGORIES as one property, each text one category. libical writes a list
+// value without escaping its commas and semicolons, so this line is written here.
+QByteArray categoriesLine(const QStringList& categories) {
     QList<QByteArray> values;
-    for (const QString& key : {key1, key2})
-        if (!key.isEmpty())
-            values.append(escapedListValue(key));
+    for (const QString& category : categories)
+        if (!category.isEmpty())
+            values.append(escapedListValue(category));
     if (values.isEmpty())
         return {};
     return foldedLine("CATEGORIES:" + values.join(','));
+}
+
+// A text property: the title's SUMMARY always, so that a calendar lists the event even
+// without one; any other only when it holds something. libical writes each line break of
+// the text as the escape "\n".
+void addTextProperty(icalcomponent* event, const char* name, const QString& text) {
+    const icalproperty_kind kind = icalproperty_string_to_kind(name);
+    if (text.isEmpty() && kind != ICAL_SUMMARY_PROPERTY)
+        return;
+    icalproperty* property = icalproperty_new(kind);
+    icalproperty_set_value(property,
+                           icalvalue_new_text(common::withLineFeeds(text).toUtf8().constData()));
+    icalcomponent_add_property(event, property);
 }
 
 } // namespace
@@ -117,13 +131,18 @@ QByteArray calendarEvent(const ScheduleEntry& entry, const QDateTime& stamp) {
                                    stamp.toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone())));
     icalcomponent_add_property(e, icalproperty_new_dtstart(dayOf(entry.date)));
     icalcomponent_add_property(e, icalproperty_new_dtend(dayOf(entry.date.addDays(1))));
-    icalcomponent_add_property(e, icalproperty_new_summary(entry.title.toUtf8()));
-    // libical writes each line break of the text as the escape "\n".
-    if (!entry.text.isEmpty())
-        icalcomponent_add_property(
-            e, icalproperty_new_description(common::withLineFeeds(entry.text).toUtf8()));
+    // Each text field goes into the property the field names.
+    QStringList categories;
+    for (const store::schedule::EntryField& field : store::schedule::FIELDS) {
+        if (!field.text)
+            continue;
+        if (qstrcmp(field.calendarProperty, "CATEGORIES") == 0)
+            categories.append(entry.*field.text);
+        else
+            addTextProperty(e, field.calendarProperty, entry.*field.text);
+    }
     QByteArray bytes = serialized(e);
-    bytes.insert(bytes.lastIndexOf(eventEndLine), categoriesLine(entry.key1, entry.key2));
+    bytes.insert(bytes.lastIndexOf(eventEndLine), categoriesLine(categories));
     return bytes;
 }
 

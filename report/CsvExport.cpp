@@ -41,17 +41,32 @@ QString csvHeaderRow() {
 }
 
 QString csvRow(const ScheduleEntry& entry, bool guardFormulas) {
-    const auto text = [guardFormulas](const QString& value) {
-        return guardFormulas ? guarded(value) : value;
-    };
-    return row({QString::number(entry.id),
-                entry.date.isValid() ? store::dates::shortText(entry.date) : QString(),
-                text(entry.title), text(entry.key1), text(entry.key2), text(entry.text)});
+    using store::schedule::FieldKind;
+    QStringList fields;
+    for (const store::schedule::EntryField& field : store::schedule::FIELDS) {
+        switch (field.kind) {
+        case FieldKind::Id:
+            fields.append(QString::number(entry.id));
+            break;
+        case FieldKind::Day:
+            fields.append(entry.date.isValid() ? store::dates::shortText(entry.date) : QString());
+            break;
+        case FieldKind::Line:
+        case FieldKind::Long: {
+            const QString& text = entry.*field.text;
+            fields.append(guardFormulas ? guarded(text) : text);
+            break;
+        }
+        }
+    }
+    return row(fields);
 }
 
 bool holdsFormulaStart(const ScheduleEntry& entry) {
-    return startsAsFormula(entry.title) || startsAsFormula(entry.key1) ||
-           startsAsFormula(entry.key2) || startsAsFormula(entry.text);
+    for (const store::schedule::EntryField& field : store::schedule::FIELDS)
+        if (field.text && startsAsFormula(entry.*field.text))
+            return true;
+    return false;
 }
 
 } // namespace report

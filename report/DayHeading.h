@@ -10,4 +10,7 @@ namespace report {
 // "2026年5月9日（土）"); "日付なし" for the records without a date.
 QString dayHeading(const QDate& date);
 
+// A field's text as the printed page and the text export show it: "－" for an empty one.
+QString orDash(const QString& text);
+
 } // namespace report

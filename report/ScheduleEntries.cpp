@@ -91,7 +91,7 @@ EntryLookup::~EntryLookup() = default;
 ScheduleEntry EntryLookup::byId(qint64 id) {
     query_->reset();
     query_->bind(1, id);
-    return query_->step() ? entryOfRow(*query_) : ScheduleEntry{};
+    return query_->step() ? store::schedule::entryOfRow(*query_) : ScheduleEntry{};
 }
 
 QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
@@ -107,19 +107,9 @@ QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
 void forEachEntry(const QString& path, const QString& password, const std::optional<DayRange>& days,
                   const std::function<bool(const ScheduleEntry&)>& each) {
     const auto db = openForReading(path, password);
-    walkInOrder(*db, store::schedule::columnList(), days,
-                [&](const store::Statement& row) { return each(entryOfRow(row)); });
-}
-
-ScheduleEntry entryOfRow(const store::Statement& row) {
-    ScheduleEntry entry;
-    entry.id = row.columnInt64(0);
-    entry.date = store::dates::parse(row.column(1).toString()).value_or(QDate());
-    entry.title = row.column(2).toString();
-    entry.key1 = row.column(3).toString();
-    entry.key2 = row.column(4).toString();
-    entry.text = row.column(5).toString();
-    return entry;
+    walkInOrder(*db, store::schedule::columnList(), days, [&](const store::Statement& row) {
+        return each(store::schedule::entryOfRow(row));
+    });
 }
 
 } // namespace report

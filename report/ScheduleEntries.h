@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ScheduleEntry.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -15,15 +17,7 @@ class Statement;
 
 namespace report {
 
-// One schedule record as the report prints it.
-struct ScheduleEntry {
-    qint64 id = 0;
-    QDate date; // null when the record has no date
-    QString title;
-    QString key1;
-    QString key2;
-    QString text;
-};
+using store::ScheduleEntry;
 
 // A range of days, both ends included.
 struct DayRange {
@@ -68,9 +62,5 @@ QVector<ScheduleEntry> readEntries(const QString& path, const QString& password,
 // `each` returns false: a book of any size is gone through without holding its records.
 void forEachEntry(const QString& path, const QString& password, const std::optional<DayRange>& days,
                   const std::function<bool(const ScheduleEntry&)>& each);
-
-// The record of the current row of a statement that selects every column in table order
-// (store::schedule::columnList()).
-ScheduleEntry entryOfRow(const store::Statement& row);
 
 } // namespace report

@@ -26,10 +26,6 @@ QString dayText(const QDate& date) {
     return dayHeading(date);
 }
 
-QString orDash(const QString& text) {
-    return text.isEmpty() ? QStringLiteral("－") : text;
-}
-
 // The font of a line the report paints itself, on a painter scaled to points.
 QFont paintedFont(int pointSize, bool bold = false) {
     QFont font = reportFont(pointSize, bold);

@@ -9,10 +9,6 @@ namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
 
-QString orDash(const QString& text) {
-    return text.isEmpty() ? QStringLiteral("－") : text;
-}
-
 } // namespace
 
 QString textBlock(const ScheduleEntry& entry) {

@@ -1,5 +1,7 @@
 #include "UnwritableCharacters.h"
 
+#include "store/ScheduleTable.h"
+
 #include <algorithm>
 
 namespace report {
@@ -28,8 +30,9 @@ bool replaceIn(QString& text, ExportFormat format) {
 
 bool replaceUnwritable(ScheduleEntry& entry, ExportFormat format) {
     bool replaced = false;
-    for (QString* text : {&entry.title, &entry.key1, &entry.key2, &entry.text})
-        replaced |= replaceIn(*text, format);
+    for (const store::schedule::EntryField& field : store::schedule::FIELDS)
+        if (field.text)
+            replaced |= replaceIn(entry.*field.text, format);
     return replaced;
 }
 

@@ -6,9 +6,9 @@
 #include "store/Layout.h"
 #include "store/ScheduleTable.h"
 
+#include <QVarLengthArray>
 #include <QVariantList>
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -16,19 +16,29 @@ namespace report {
 
 namespace {
 
+// The columns a word may stand in: every text field.
+QStringList searchedColumns() {
+    QStringList columns;
+    for (const store::schedule::EntryField& field : store::schedule::FIELDS)
+        if (field.kind == store::schedule::FieldKind::Line ||
+            field.kind == store::schedule::FieldKind::Long)
+            columns.append(field.column);
+    return columns;
+}
+
 // The scan reads the ID and the columns a word may stand in, as UTF-8 straight from SQLite:
 // no text is converted unless its record is found.
+const QStringList searched = searchedColumns();
 const QString scanColumns =
-    QStringList{store::schedule::ID, store::schedule::TITLE, store::schedule::KEY1,
-                store::schedule::KEY2, store::schedule::TEXT}
-        .join(QStringLiteral(", "));
-constexpr int searchedColumnCount = 4;
+    (QStringList{store::schedule::ID} + searched).join(QStringLiteral(", "));
+const int searchedColumnCount = int(searched.size());
 
 // One record's searched columns, each folded the first time a word looks at it: most
 // records fail on a short column or the first word, and their long text is never folded.
 class FoldedRow {
 public:
-    explicit FoldedRow(const store::Statement& row) : row_(row) {}
+    explicit FoldedRow(const store::Statement& row)
+        : row_(row), buffers_(searchedColumnCount), folded_(searchedColumnCount) {}
 
     bool holds(const QByteArray& word) {
         for (int i = 0; i < searchedColumnCount; ++i) {
@@ -43,8 +53,9 @@ public:
 
 private:
     const store::Statement& row_;
-    std::array<std::string, searchedColumnCount> buffers_;
-    std::array<std::optional<QByteArrayView>, searchedColumnCount> folded_;
+    // Room for a few columns without asking for memory, once per record.
+    QVarLengthArray<std::string, 8> buffers_;
+    QVarLengthArray<std::optional<QByteArrayView>, 8> folded_;
 };
 
 bool holdsAll(const store::Statement& row, const QList<QByteArray>& words) {
@@ -126,7 +137,7 @@ std::optional<QVector<ScheduleEntry>> searchEntries(const QString& path, const Q
         one.reset();
         one.bind(1, id);
         if (one.step())
-            found.append(entryOfRow(one));
+            found.append(store::schedule::entryOfRow(one));
     }
     progress->done = progress->total.load();
     std::sort(found.begin(), found.end(), inReportOrder);

@@ -24,7 +24,7 @@
 #include <QtTest>
 #include <sys/resource.h>
 
-using store::jet::OldRecord;
+using store::ScheduleEntry;
 
 namespace {
 
@@ -55,7 +55,7 @@ QString repeated(const QString& piece, int times) {
 
 // The eight records of KDATA_jet4.mdb as the fixture's description lists them: the time of
 // day dropped, no date kept empty, the days before 1900 exact, ID 7 absent.
-QList<OldRecord> expectedRecords() {
+QList<ScheduleEntry> expectedRecords() {
     return {
         {1, QDate(2001, 4, 2), "定例会議", "仕事", "会議",
          "第1会議室にて。\r\n資料を持参すること。"},
@@ -66,32 +66,30 @@ QList<OldRecord> expectedRecords() {
         {4, QDate(2001, 4, 5), "", "", "", ""},
         {5, QDate(1999, 12, 31), "特殊文字 半角ｶﾅ ①～髙﨑 \\ ¥ O'Brien", "記号", "Ｋｅｙ２",
          "絵文字😀と𠮷野家"},
-        {6, std::nullopt, "日付なし", "", "", "日付が空の行"},
+        {6, QDate(), "日付なし", "", "", "日付が空の行"},
         {8, QDate(1899, 12, 30), "基準日", "境界", "", "1899年12月30日"},
         {9, QDate(1890, 6, 15), "1900年より前", "境界", "", "1890年6月15日"},
     };
 }
 
 // Every record of a converted file, in ID order.
-QList<OldRecord> storedRecords(const QString& path, const QString& password) {
+QList<ScheduleEntry> storedRecords(const QString& path, const QString& password) {
     auto db = store::Database::open(path, password);
     store::Statement rows = db->prepare(
         "SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール FROM スケジュール帳 "
         "ORDER BY ID");
-    QList<OldRecord> records;
+    QList<ScheduleEntry> records;
     while (rows.step()) {
         const QVariant date = rows.column(1);
         records.append({rows.columnInt64(0),
-                        date.isNull()
-                            ? std::nullopt
-                            : std::optional<QDate>(QDate::fromString(date.toString(), Qt::ISODate)),
+                        date.isNull() ? QDate() : QDate::fromString(date.toString(), Qt::ISODate),
                         rows.column(2).toString(), rows.column(3).toString(),
                         rows.column(4).toString(), rows.column(5).toString()});
     }
     return records;
 }
 
-void compareRecords(const QList<OldRecord>& actual, const QList<OldRecord>& expected) {
+void compareRecords(const QList<ScheduleEntry>& actual, const QList<ScheduleEntry>& expected) {
     QCOMPARE(actual.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QCOMPARE(actual[i].id, expected[i].id);
@@ -336,7 +334,7 @@ void TestOldBookImport::testUndecodableCharactersAreCountedInTheClosingMessage()
 
     QCOMPARE(Main(app.executablePath()), StartResult::Running);
     QVERIFY(boxes.verifyAllShown());
-    QList<OldRecord> expected = expectedRecords();
+    QList<ScheduleEntry> expected = expectedRecords();
     expected[4].text = QStringLiteral("絵文字\uFFFDAと𠮷野家");
     compareRecords(storedRecords(app.databasePath(), QString()), expected);
 }

@@ -389,7 +389,7 @@ void TestQueryCatalogue::testRecordQueries_data() {
     QTest::newRow("search no record holds it")
         << searchOrdered("会議", "", "名古屋") << QList<qint64>{} << "ID";
 
-    for (const QString& field : store::schedule::columns().mid(0, 5))
+    for (const QString& field : store::schedule::gridColumns())
         QTest::addRow("sort all by %s", qPrintable(field))
             << store::SORT_ALL_SQL(field) << all << field;
     const Query meetings = store::SEARCH_SQL(store::SEARCH_CONDITION("会議", "", ""));
@@ -467,7 +467,7 @@ void TestQueryCatalogue::testSearchesAndSortsUseIndexes_data() {
     QTest::newRow("search first key") << store::SEARCH_ORDERED_SQL(search("", "a", ""));
     QTest::newRow("search second key") << store::SEARCH_ORDERED_SQL(search("", "", "a"));
     QTest::newRow("search all three") << store::SEARCH_ORDERED_SQL(search("a", "b", "c"));
-    for (const QString& field : store::schedule::columns().mid(0, 5))
+    for (const QString& field : store::schedule::gridColumns())
         QTest::addRow("sort all by %s", qPrintable(field)) << store::SORT_ALL_SQL(field);
     // A search sorted by another column sorts its matches apart, as it always did.
     QTest::newRow("sort search by title")

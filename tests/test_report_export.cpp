@@ -6,6 +6,7 @@
 // and counted.
 #include "AppDirFixture.h"
 #include "CalendarExport.h"
+#include "CsvRows.h"
 #include "EntryExport.h"
 #include "store/Dates.h"
 
@@ -23,6 +24,8 @@
 
 namespace {
 
+using fixtures::csvRows;
+
 const QString longText = QStringLiteral("長い本文。").repeated(40) + QStringLiteral("\r\n終わり");
 
 QVector<report::ScheduleEntry> sampleEntries() {
@@ -32,24 +35,6 @@ QVector<report::ScheduleEntry> sampleEntries() {
         {12, QDate(1999, 12, 31), "年越し", "家族", "", longText},
         {20, QDate(2026, 3, 2), "", "", "", ""},
     };
-}
-
-// The rows of a CSV file as Python's csv module reads them.
-QList<QStringList> csvRows(const QString& path, const QString& encoding) {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty())
-        return {};
-    QProcess p;
-    p.start(python, {"-c",
-                     "import csv, json, sys\n"
-                     "with open(sys.argv[1], newline='', encoding=sys.argv[2]) as f:\n"
-                     "    print(json.dumps(list(csv.reader(f, strict=True))))\n",
-                     path, encoding});
-    p.waitForFinished(30000);
-    QList<QStringList> rows;
-    for (const QJsonValue& row : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
-        rows.append(row.toVariant().toStringList());
-    return rows;
 }
 
 QStringList csvFields(const report::ScheduleEntry& e) {

@@ -13,8 +13,6 @@ namespace store {
 namespace {
 
 constexpr size_t ROW_CACHE_SIZE = 256;
-// The columns of a cached grid row: every column of the table but the schedule text.
-constexpr int ROW_COLUMNS = 5;
 
 StoreError noCurrentRecord() {
     return StoreError(QStringLiteral("カレント レコードがありません"));
@@ -441,7 +439,9 @@ QVariant DataConnection::rowValue(int row, const QString& column) {
     if (kind_ == Kind::Snapshot)
         return shownValue(column, rows_[size_t(row)].value(index));
     const qint64 id = ids_[size_t(row)];
-    if (index >= ROW_COLUMNS) {
+    // A cached row holds the grid's columns; any other is read with the whole record.
+    const int rowIndex = int(schedule::gridColumns().indexOf(column));
+    if (rowIndex < 0) {
         const std::optional<QVariantList> record = fetchRecord(id);
         return record ? shownValue(column, record->value(index)) : QVariant();
     }
@@ -455,7 +455,7 @@ QVariant DataConnection::rowValue(int row, const QString& column) {
         rowCache_.emplace_back(id, values ? *values : QVariantList{id});
         cached = rowCache_.end() - 1;
     }
-    return shownValue(column, cached->second.value(index));
+    return shownValue(column, cached->second.value(rowIndex));
 }
 
 int DataConnection::currentRow() const {
@@ -561,8 +561,8 @@ std::optional<QVariantList> DataConnection::fetchRecord(qint64 id) {
 }
 
 std::optional<QVariantList> DataConnection::fetchRow(qint64 id) {
-    // A grid row leaves out the schedule text, often longer than a database page.
-    return fetchById(rowStatement_, schedule::columns().mid(0, ROW_COLUMNS), id);
+    // A grid row leaves out the long texts, often longer than a database page.
+    return fetchById(rowStatement_, schedule::gridColumns(), id);
 }
 
 std::optional<QVariantList> DataConnection::fetchById(std::unique_ptr<Statement>& statement,

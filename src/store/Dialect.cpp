@@ -56,8 +56,9 @@ bool isWordChar(QChar c) {
 // text column, wherever a record query compares or orders by it, compares that way here too;
 // the case-free indexes of those columns serve it.
 QString sqliteWord(const QString& word) {
-    const QString column = word.mid(word.lastIndexOf(QLatin1Char('.')) + 1);
-    if (column == schedule::TITLE || column == schedule::KEY1 || column == schedule::KEY2)
+    const schedule::EntryField* field =
+        schedule::fieldOf(word.mid(word.lastIndexOf(QLatin1Char('.')) + 1));
+    if (field && field->kind == schedule::FieldKind::Line)
         return word + QStringLiteral(" COLLATE NOCASE");
     return word;
 }

@@ -11,6 +11,49 @@
 
 namespace store::schedule {
 
+ScheduleEntry entryOfRow(const Statement& row) {
+    ScheduleEntry entry;
+    int column = 0;
+    for (const EntryField& field : FIELDS) {
+        switch (field.kind) {
+        case FieldKind::Id:
+            entry.id = row.columnInt64(column);
+            break;
+        case FieldKind::Day:
+            // The table holds days as ISO text only (its CHECK); NULL reads as no day.
+            entry.date = QDate::fromString(row.column(column).toString(), Qt::ISODate);
+            break;
+        case FieldKind::Line:
+        case FieldKind::Long:
+            entry.*field.text = row.column(column).toString();
+            break;
+        }
+        ++column;
+    }
+    return entry;
+}
+
+QVariantList storedValues(const ScheduleEntry& entry) {
+    QVariantList values;
+    for (const EntryField& field : FIELDS) {
+        switch (field.kind) {
+        case FieldKind::Id:
+            values.append(entry.id);
+            break;
+        case FieldKind::Day:
+            values.append(entry.date.isValid() ? QVariant(dates::isoText(entry.date)) : QVariant());
+            break;
+        case FieldKind::Line:
+        case FieldKind::Long: {
+            const QString& text = entry.*field.text;
+            values.append(text.isEmpty() ? QVariant() : QVariant(text));
+            break;
+        }
+        }
+    }
+    return values;
+}
+
 void createEmptyDatabase(const QString& path) {
     if (QFile::exists(path))
         throw StoreError(QStringLiteral("ファイルが既にあります: ") + path);

@@ -1,27 +1,15 @@
 #pragma once
 
-#include <QDate>
+#include "store/ScheduleEntry.h"
+
 #include <QList>
-#include <QString>
-#include <optional>
 
 namespace store::jet {
 
-// One record of an old schedule book as it is carried over: the day of its date (a time of
-// day is dropped), no date when it had none, and its texts whole.
-struct OldRecord {
-    qint64 id = 0;
-    std::optional<QDate> date;
-    QString title;
-    QString key1;
-    QString key2;
-    QString text;
-
-    bool operator==(const OldRecord&) const = default;
-};
-
+// A record of an old schedule book is carried over as a schedule entry: the day of its date
+// (a time of day is dropped), no date when it had none, and its texts whole.
 struct OldBook {
-    QList<OldRecord> records;
+    QList<ScheduleEntry> records;
     // Characters of the old file that could not be decoded; they were replaced by U+FFFD.
     qint64 undecodable = 0;
 };

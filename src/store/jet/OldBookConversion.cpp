@@ -16,14 +16,6 @@ namespace {
 
 const QString convertingSuffix = QStringLiteral(".converting");
 
-QVariant textOrNull(const QString& text) {
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
-QVariant dayOrNull(const std::optional<QDate>& date) {
-    return date ? QVariant(date->toString(Qt::ISODate)) : QVariant();
-}
-
 void insertRecords(Database& db, const OldBook& book) {
     // The file is a temporary one until it has been checked and forced to the disk as a
     // whole, so its writing needs neither a journal nor a wait for the disk.
@@ -32,13 +24,10 @@ void insertRecords(Database& db, const OldBook& book) {
     // Room for the five indexes' pages while they grow, instead of spilling them over and over.
     db.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     db.exec(QStringLiteral("BEGIN"));
-    Statement insert = db.prepare(
-        QStringLiteral("INSERT INTO スケジュール帳 (ID, 日付, タイトル, 検索キー１, 検索キー２, "
-                       "スケジュール) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const OldRecord& record : book.records) {
+    Statement insert = db.prepare(schedule::insertWithIdSql());
+    for (const ScheduleEntry& record : book.records) {
         insert.reset();
-        insert.bindAll({record.id, dayOrNull(record.date), textOrNull(record.title),
-                        textOrNull(record.key1), textOrNull(record.key2), textOrNull(record.text)});
+        insert.bindAll(schedule::storedValues(record));
         insert.step();
     }
     db.exec(QStringLiteral("COMMIT"));
@@ -48,23 +37,15 @@ void insertRecords(Database& db, const OldBook& book) {
 // from the old one.
 void verify(const QString& path, const QString& password, const OldBook& book) {
     auto db = Database::open(path, password, {.exclusive = false, .readOnly = true});
-    QList<OldRecord> expected = book.records;
+    QList<ScheduleEntry> expected = book.records;
     std::sort(expected.begin(), expected.end(),
-              [](const OldRecord& a, const OldRecord& b) { return a.id < b.id; });
-    Statement rows = db->prepare(
-        QStringLiteral("SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール "
-                       "FROM スケジュール帳 ORDER BY ID"));
+              [](const ScheduleEntry& a, const ScheduleEntry& b) { return a.id < b.id; });
+    Statement rows =
+        db->prepare(QStringLiteral("SELECT ") + schedule::columnList() + QStringLiteral(" FROM ") +
+                    schedule::TABLE + QStringLiteral(" ORDER BY ID"));
     qsizetype at = 0;
     while (rows.step()) {
-        const QVariant date = rows.column(1);
-        const OldRecord stored{
-            rows.columnInt64(0),
-            date.isNull() ? std::nullopt
-                          : std::optional<QDate>(QDate::fromString(date.toString(), Qt::ISODate)),
-            rows.column(2).toString(),
-            rows.column(3).toString(),
-            rows.column(4).toString(),
-            rows.column(5).toString()};
+        const ScheduleEntry stored = schedule::entryOfRow(rows);
         if (at >= expected.size() || !(stored == expected[at]))
             throw StoreError(
                 QStringLiteral("変換したファイルの ID %1 が元と違います。").arg(stored.id));

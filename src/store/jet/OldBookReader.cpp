@@ -20,7 +20,7 @@ namespace {
 // The engine counts days from 1899-12-30; the fraction is the time of day, which the
 // schedule book does not keep. Before that day the whole days are negative and the fraction
 // still counts forward, so the day is the value cut towards zero.
-std::optional<QDate> dayOf(double stored, qint64 id) {
+QDate dayOf(double stored, qint64 id) {
     if (!std::isfinite(stored) || std::fabs(stored) > 3.0e6)
         throw StoreError(QStringLiteral("ID %1 の日付が壊れています。").arg(id));
     const QDate day = QDate(1899, 12, 30).addDays(qint64(std::trunc(stored)));
@@ -117,7 +117,7 @@ private:
     }
 
     void takeRecord(jetframes::PayloadReader& payload) {
-        OldRecord record;
+        ScheduleEntry record;
         record.id = qint64(payload.u64());
         const bool hasDate = payload.u8() != 0;
         const double stored = payload.f64();

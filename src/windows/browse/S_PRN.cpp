@@ -9,6 +9,7 @@
 #include "ui/JapaneseFonts.h"
 #include "ui/Twips.h"
 #include "ui/WindowRegistry.h"
+#include "windows/DropDownLists.h"
 #include "windows/browse/KAKU_GREP.h"
 #include "windows/browse/ScheduleGrid.h"
 #include "windows/entry/S_WRITE.h"
@@ -39,12 +40,6 @@ store::DataConnection* designTimeConnection(QObject* window, bool readOnly) {
     return data;
 }
 
-// Runs a list query into one of the search boxes' list sources.
-void refreshList(store::DataConnection* list, const store::Query& query) {
-    list->setRecordSource(query);
-    list->Refresh();
-}
-
 } // namespace
 
 S_PRN::S_PRN() {
@@ -73,14 +68,15 @@ S_PRN::S_PRN() {
     SEARCH_SQL = {};
     const QDate today = QDate::currentDate();
     Calendar1->setSelectedDate(today);
+    const auto refillLists = windows::listRefills(Data2, Data3, Data4);
     ui::readShowingFailure({
         [&] {
             Data1->setRecordSource(store::DAY_SQL(today));
             Data1->Refresh();
         },
-        [&] { refreshList(Data2, store::TITLE_LIST_SQL()); },
-        [&] { refreshList(Data3, store::KEY1_LIST_SQL()); },
-        [&] { refreshList(Data4, store::KEY2_LIST_SQL()); },
+        refillLists[0],
+        refillLists[1],
+        refillLists[2],
     });
     calendarMarks_->refresh();
 }
@@ -176,10 +172,11 @@ void S_PRN::refreshSearchLists() {
     const QString typed[] = {DBCombo1->currentText(), DBCombo4->currentText(),
                              DBCombo2->currentText()};
     // Every step is tried; a failing one is passed over without a word.
+    const auto refillLists = windows::listRefills(Data2, Data3, Data4);
     ui::tryEveryStep({
-        [&] { refreshList(Data2, store::TITLE_LIST_SQL()); },
-        [&] { refreshList(Data3, store::KEY1_LIST_SQL()); },
-        [&] { refreshList(Data4, store::KEY2_LIST_SQL()); },
+        refillLists[0],
+        refillLists[1],
+        refillLists[2],
         [&] {
             DBCombo1->setEditText(typed[0]);
             DBCombo4->setEditText(typed[1]);

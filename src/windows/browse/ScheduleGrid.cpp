@@ -14,9 +14,6 @@
 #include <algorithm>
 
 namespace {
-// Column widths in twips: wide enough for a Long Date and a few words of title; the last
-// column takes what is left.
-constexpr int COLUMN_WIDTHS[] = {540, 1500, 1380, 1020, 1020};
 constexpr int RECORD_SELECTOR_WIDTH = 270;
 // The grid lines take the last pixel row and column of each cell.
 constexpr int GRID_LINE = 1;
@@ -45,9 +42,10 @@ ScheduleGrid::ScheduleGrid(store::DataConnection& data, QWidget* parent)
     columns->setSectionsClickable(true);
     columns->setHighlightSections(false);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Each column as wide as its field asks; the last column takes what is left.
     columns->setStretchLastSection(true);
     for (int column = 0; column < model_->columnCount(); ++column)
-        columns->resizeSection(column, ui::twips(COLUMN_WIDTHS[column]));
+        columns->resizeSection(column, ui::twips(ScheduleGridModel::field(column).gridWidth));
     connect(columns, &QHeaderView::sectionClicked, this, &ScheduleGrid::headClick);
 
     // The record selector has no sections to follow the marks; it is drawn again instead.

@@ -5,7 +5,6 @@
 #include "store/ScheduleTable.h"
 
 namespace {
-const QStringList GRID_FIELDS = store::schedule::gridColumns();
 // What the record selector shows beside the current record.
 const QString CURRENT_MARK = QStringLiteral("▶");
 } // namespace
@@ -18,7 +17,11 @@ ScheduleGridModel::ScheduleGridModel(store::DataConnection& data, QObject* paren
 }
 
 QString ScheduleGridModel::dataField(int column) {
-    return GRID_FIELDS.value(column);
+    return store::schedule::gridColumns().value(column);
+}
+
+const store::schedule::EntryField& ScheduleGridModel::field(int column) {
+    return *store::schedule::gridFields().at(size_t(column));
 }
 
 int ScheduleGridModel::rowCount(const QModelIndex& parent) const {
@@ -26,21 +29,22 @@ int ScheduleGridModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ScheduleGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(GRID_FIELDS.size());
+    return parent.isValid() ? 0 : int(store::schedule::gridFields().size());
 }
 
 QVariant ScheduleGridModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const QString field = dataField(index.column());
+    const store::schedule::EntryField& shown = field(index.column());
     if (role == Qt::TextAlignmentRole) {
+        // Numbers are aligned on the right, everything else on the left.
         const Qt::Alignment horizontal =
-            field == store::schedule::ID ? Qt::AlignRight : Qt::AlignLeft;
+            shown.kind == store::schedule::FieldKind::Id ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
     if (role != Qt::DisplayRole)
         return {};
-    const QVariant value = data_.rowValue(index.row(), field);
+    const QVariant value = data_.rowValue(index.row(), shown.column);
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::QDate)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/ScheduleTable.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 
@@ -8,7 +10,8 @@ class DataConnection;
 }
 
 // The browse grid's rows: one per record of a data connection's cursor, in cursor order, with
-// the columns "ID", "日付" (as Long Date), "タイトル", "検索キー１" and "検索キー２". A cell is
+// a column for each field the grid shows ("ID", "日付" as Long Date, "タイトル", "検索キー１",
+// "検索キー２"), headed by its column name. A cell is
 // read from the connection only when the view draws it, so a cursor of a million records lists
 // as fast as one of ten. The current record carries the record selector's mark.
 class ScheduleGridModel : public QAbstractTableModel {
@@ -18,6 +21,8 @@ public:
 
     // The column a grid column shows (its header is the same name).
     static QString dataField(int column);
+    // The field a grid column shows.
+    static const store::schedule::EntryField& field(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

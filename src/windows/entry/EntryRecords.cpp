@@ -4,23 +4,17 @@
 
 #include "store/DataConnection.h"
 #include "store/Dates.h"
-#include "store/QueryCatalogue.h"
 #include "ui/BoundWidgets.h"
 #include "ui/Failure.h"
+#include "windows/DropDownLists.h"
 #include "windows/entry/CommitByReseating.h"
 #include "windows/entry/EntryMessages.h"
 
 #include <QScopedValueRollback>
 
 void S_WRITE::SQL_SET() {
-    ui::tryEveryStep({
-        [this] { Data2->setRecordSource(store::TITLE_LIST_SQL()); },
-        [this] { Data2->Refresh(); },
-        [this] { Data3->setRecordSource(store::KEY1_LIST_SQL()); },
-        [this] { Data3->Refresh(); },
-        [this] { Data4->setRecordSource(store::KEY2_LIST_SQL()); },
-        [this] { Data4->Refresh(); },
-    });
+    const auto refillLists = windows::listRefills(Data2, Data3, Data4);
+    ui::tryEveryStep({refillLists[0], refillLists[1], refillLists[2]});
 }
 
 bool S_WRITE::RECORD_ADD() {

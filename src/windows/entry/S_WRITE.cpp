@@ -9,6 +9,7 @@
 #include "ui/Failure.h"
 #include "ui/MonthMarks.h"
 #include "ui/Twips.h"
+#include "windows/DropDownLists.h"
 #include "windows/entry/FocusEntry.h"
 #include "windows/entry/NavigationPictures.h"
 
@@ -177,12 +178,8 @@ void S_WRITE::load() {
         Data1->setRecordSource(EDIT_ID > 0 ? store::ENTRY_ONE_SQL(EDIT_ID)
                                            : store::ENTRY_ALL_SQL());
         Data1->Refresh();
-        Data2->setRecordSource(store::TITLE_LIST_SQL());
-        Data2->Refresh();
-        Data3->setRecordSource(store::KEY1_LIST_SQL());
-        Data3->Refresh();
-        Data4->setRecordSource(store::KEY2_LIST_SQL());
-        Data4->Refresh();
+        for (const auto& refill : windows::listRefills(Data2, Data3, Data4))
+            refill();
     });
     calendarMarks_->refresh();
 }
