@@ -44,6 +44,7 @@ int check(const QString& password) {
                 << '\t' << entry.title << '\n';
         return 0;
     } catch (const store::StoreError& error) {
+        report::logCannotRead(error);
         QTextStream(stderr) << report::cannotReadText(path, error) << '\n';
         return 1;
     }
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     try {
         window = std::make_unique<report::ReportWindow>(databasePath(), password);
     } catch (const store::StoreError& error) {
-        report::warn(nullptr, report::cannotReadText(databasePath(), error));
+        report::warnCannotRead(databasePath(), error);
         return 1;
     }
     window->show();
