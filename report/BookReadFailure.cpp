@@ -1,6 +1,5 @@
 #include "BookReadFailure.h"
 
-#include "common/FailureLog.h"
 #include "store/Layout.h"
 #include "store/StoreError.h"
 
@@ -32,10 +31,6 @@ QString cannotReadText(const QString& databasePath, const store::StoreError& err
         break;
     }
     return file + QStringLiteral("を\nスケジュール帳として読み込めませんでした。");
-}
-
-void logCannotRead(const store::StoreError& error) {
-    qCWarning(failureLog) << "report: book not read:" << error.message();
 }
 
 } // namespace report

@@ -14,8 +14,4 @@ namespace report {
 // phrases.
 QString cannotReadText(const QString& databasePath, const store::StoreError& error);
 
-// Leaves in the failure log why a book was not read: the store's reason, which names a file
-// and what the engine said, never a password or the text of an entry.
-void logCannotRead(const store::StoreError& error);
-
 } // namespace report

@@ -1,5 +1,6 @@
 #include "ReportMessages.h"
 
+#include "common/FailureLog.h"
 #include "store/StoreError.h"
 #include "ui/MessageBox.h"
 
@@ -14,7 +15,7 @@ void inform(const QString& text) {
 }
 
 void warnCannotRead(const QString& databasePath, const store::StoreError& error) {
-    logCannotRead(error);
+    qCWarning(failureLog) << "report: book not read:" << error.message();
     warn(cannotReadText(databasePath, error));
 }
 

@@ -22,7 +22,9 @@ void warn(const QString& text);
 // Shows an information box and waits until it is closed.
 void inform(const QString& text);
 
-// Tells the user that the book at `databasePath` could not be read, and logs why.
+// Tells the user that the book at `databasePath` could not be read, and leaves the store's
+// reason in the failure log: it names a file and what the engine said, never a password or
+// the text of an entry.
 void warnCannotRead(const QString& databasePath, const store::StoreError& error);
 
 } // namespace report

@@ -44,7 +44,6 @@ int check(const QString& password) {
                 << '\t' << entry.title << '\n';
         return 0;
     } catch (const store::StoreError& error) {
-        report::logCannotRead(error);
         QTextStream(stderr) << report::cannotReadText(path, error) << '\n';
         return 1;
     }
