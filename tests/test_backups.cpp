@@ -35,6 +35,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using Database = AppDirFixture::Database;
@@ -989,17 +990,15 @@ void TestBackups::testCopyIsCheckedWhileTheMainWindowIsShown() {
 }
 
 void TestBackups::testClosingDuringTheCheck_data() {
-    QTest::addColumn<int>("waitMs");
-    QTest::addColumn<bool>("promoted");
-    // Closing at once stops the check; a check that ends within the wait is settled as usual.
-    QTest::newRow("stopped") << 0 << false;
-    QTest::newRow("waited for") << 60000 << true;
+    QTest::addColumn<bool>("checkEnds");
+    // A check still reading when the program closes is stopped; one that ends within the wait
+    // is settled as usual.
+    QTest::newRow("stopped") << false;
+    QTest::newRow("waited for") << true;
 }
 
 void TestBackups::testClosingDuringTheCheck() {
-    QFETCH(int, waitMs);
-    QFETCH(bool, promoted);
-    // An encrypted book: deriving its key alone keeps the check running past the close.
+    QFETCH(bool, checkEnds);
     AppDirFixture app(Database::Encrypted);
     fillBook(app);
     startToTheEnd(app);
@@ -1009,25 +1008,38 @@ void TestBackups::testClosingDuringTheCheck() {
     const QString folder = app.path(QStringLiteral("Back Up"));
     store::BackupFolder backups(folder);
 
-    {
+    if (checkEnds) {
         MessageBoxScript boxes;
         QCOMPARE(start(app, app.password()), StartResult::Running);
         auto* check = ui::loadedWindow<S_MAIN>()->findChild<app::BackupCheck*>();
         QVERIFY(check && check->running());
-        check->setQuitWait(std::chrono::milliseconds(waitMs));
+        check->setQuitWait(std::chrono::milliseconds(60000));
         // The user closes the program with the main window.
         ui::loadedWindow<S_MAIN>()->Command3->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!ui::loadedWindow<S_MAIN>());
         QVERIFY(boxes.verifyAllShown());
-    }
-    endRun();
-    QVERIFY(!QFileInfo::exists(backups.pendingPath()));
-    if (promoted) {
+        endRun();
+        QVERIFY(!QFileInfo::exists(backups.pendingPath()));
         QCOMPARE(fileBytes(app.backupCopyPath()), fileBytes(app.databasePath()));
         QCOMPARE(backups.goodCopies().size(), 2);
         return;
     }
+    // The copy of this start, its check still reading when the window that owns it goes: a
+    // check that only ends once it is told to stop.
+    QVERIFY(backups.takePendingCopy(app.databasePath()));
+    {
+        QWidget window;
+        auto* check =
+            new app::BackupCheck(folder, app.databasePath(), app.password(), &window,
+                                 [](const QString&, const QString&, const std::atomic<bool>& stop) {
+                                     while (!stop)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                     return store::FileCheck::Stopped;
+                                 });
+        check->setQuitWait(std::chrono::milliseconds(0));
+    }
+    QVERIFY(!QFileInfo::exists(backups.pendingPath()));
     // The unchecked copy is gone; the newest good copy is the one of the start before.
     QCOMPARE(fileBytes(app.backupCopyPath()), previous);
     QCOMPARE(namesIn(folder), QStringList{QStringLiteral("KDATA.mdb")});

@@ -15,12 +15,6 @@ namespace app {
 
 namespace {
 
-// The check of the copy with what the password prompt produced: the worker never asks.
-store::FileCheck checkCopy(const QString& copy, const QString& password,
-                           const std::atomic<bool>& stop) {
-    return store::checkFile(copy, password, stop);
-}
-
 // The windows that hold the book open let go of it (each stores what it holds) before a copy
 // takes its place.
 void closeWindowsOnTheBook() {
@@ -31,21 +25,30 @@ void closeWindowsOnTheBook() {
 
 } // namespace
 
+BackupCheck::Checker BackupCheck::defaultChecker() {
+    // The check of the copy with what the password prompt produced: the worker never asks.
+    return [](const QString& copy, const QString& password, const std::atomic<bool>& stop) {
+        return store::checkFile(copy, password, stop);
+    };
+}
+
 BackupCheck::BackupCheck(const QString& folder, const QString& databasePath,
-                         const QString& password, QObject* parent)
+                         const QString& password, QObject* parent, Checker checker)
     : QObject(parent), folder_(folder), databasePath_(databasePath), password_(password) {
-    result_ = std::async(std::launch::async, [this, copy = folder_.pendingPath()] {
-        const store::FileCheck result = checkCopy(copy, password_, stop_);
-        // Handled on the thread of the windows; dropped with this object when it is gone.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!settled_)
-                    settle(result_.get(), Telling::User);
-            },
-            Qt::QueuedConnection);
-        return result;
-    });
+    result_ = std::async(std::launch::async,
+                         [this, checker = std::move(checker), copy = folder_.pendingPath()] {
+                             const store::FileCheck result = checker(copy, password_, stop_);
+                             // Handled on the thread of the windows; dropped with this object when
+                             // it is gone.
+                             QMetaObject::invokeMethod(
+                                 this,
+                                 [this] {
+                                     if (!settled_)
+                                         settle(result_.get(), Telling::User);
+                                 },
+                                 Qt::QueuedConnection);
+                             return result;
+                         });
 }
 
 BackupCheck::~BackupCheck() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 
 namespace app {
@@ -26,9 +27,15 @@ public:
     // How long closing the program waits for a check that has not ended.
     static constexpr std::chrono::milliseconds QUIT_WAIT{1000};
 
+    // Reads the copy at `copy` whole with `password`; gives up with FileCheck::Stopped soon
+    // after `stop` turns true.
+    using Checker = std::function<store::FileCheck(const QString& copy, const QString& password,
+                                                   const std::atomic<bool>& stop)>;
+
     // Starts checking the pending copy of `folder` with the password the book opened with.
     BackupCheck(const QString& folder, const QString& databasePath, const QString& password,
-                QObject* parent);
+                QObject* parent, Checker checker = defaultChecker());
+    static Checker defaultChecker();
     ~BackupCheck() override;
     BackupCheck(const BackupCheck&) = delete;
     BackupCheck& operator=(const BackupCheck&) = delete;
