@@ -291,6 +291,8 @@ private slots:
         QVERIFY(QFile::copy(path_, book));
         report::ReportWindow window(book, password);
         window.show();
+        // The report shown first has read what it needs before the book goes.
+        QTRY_VERIFY(window.report()->complete());
         QVERIFY(QFile::remove(book));
         FailureLogCapture log;
         MessageBoxScript boxes;
