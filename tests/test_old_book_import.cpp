@@ -463,8 +463,12 @@ void TestOldBookImport::testReaderLimitsFollowWhatTheFileHolds() {
         if (line.startsWith("Max cpu time"))
             seconds = words.value(3).toLongLong();
     }
-    QVERIFY2(memory > 0 && memory <= (qint64(4) << 30), qPrintable(QString::number(memory)));
     QVERIFY2(seconds > 0 && seconds <= 600, qPrintable(QString::number(seconds)));
+#ifdef MIRTE_NO_ADDRESS_SPACE_LIMIT
+    QSKIP("the sanitizer build reads old books without the address-space ceiling");
+#else
+    QVERIFY2(memory > 0 && memory <= (qint64(4) << 30), qPrintable(QString::number(memory)));
+#endif
 }
 
 void TestOldBookImport::testKillDuringConversionLeavesOldOrNew() {
