@@ -465,6 +465,7 @@ void TestOldBookImport::testReaderLimitsFollowWhatTheFileHolds() {
     }
     QVERIFY2(seconds > 0 && seconds <= 600, qPrintable(QString::number(seconds)));
 #ifdef MIRTE_NO_ADDRESS_SPACE_LIMIT
+    Q_UNUSED(memory);
     QSKIP("the sanitizer build reads old books without the address-space ceiling");
 #else
     QVERIFY2(memory > 0 && memory <= (qint64(4) << 30), qPrintable(QString::number(memory)));
