@@ -7,6 +7,7 @@
 #include "ReportOutput.h"
 #include "ScheduleReport.h"
 #include "WordSearch.h"
+#include "common/FailureLog.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -41,7 +41,7 @@ QString withSeparators(qint64 number) {
 // A progress dialog for one long piece of work the user waits for, with "中止".
 std::unique_ptr<QProgressDialog> progressDialog(QWidget* parent, const QString& what) {
     auto dialog = std::make_unique<QProgressDialog>(what, QStringLiteral("中止"), 0, 0, parent);
-    dialog->setWindowTitle(QStringLiteral("ミルテ手帳 印刷"));
+    dialog->setWindowTitle(REPORT_TITLE);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumDuration(0);
     dialog->setAutoClose(false);
@@ -166,8 +166,8 @@ void ReportWindow::rebuild() {
         const std::optional<QDate> first = firstDay_->day();
         const std::optional<QDate> last = lastDay_->day();
         if (!first || !last) {
-            warn(this, QStringLiteral("期間の日付が読めません。\n"
-                                      "2026/12/13 や 令和8年12月13日 のように入力してください。"));
+            warn(QStringLiteral("期間の日付が読めません。\n"
+                                "2026/12/13 や 令和8年12月13日 のように入力してください。"));
             return;
         }
         days = DayRange{qMin(*first, *last), qMax(*first, *last)};
@@ -189,7 +189,7 @@ void ReportWindow::showReport(ReportSource source) {
     connect(report_, &PagedReport::pagesAdded, this, [this, report = report_] {
         if (const auto error = report->failure(); error && !report->property("warned").toBool()) {
             report->setProperty("warned", true);
-            warn(this, cannotReadText(databasePath_, *error));
+            warnCannotRead(databasePath_, *error);
         }
     });
     countShown_ = false;
@@ -219,7 +219,7 @@ void ReportWindow::rebuildOrWarn() {
     try {
         rebuild();
     } catch (const store::StoreError& error) {
-        warn(this, cannotReadText(databasePath_, error));
+        warnCannotRead(databasePath_, error);
     }
 }
 
@@ -262,17 +262,17 @@ void ReportWindow::saveAsPdf() {
     progress->close();
     switch (outcome) {
     case OutputOutcome::Done:
-        QMessageBox::information(
-            this, QStringLiteral("ミルテ手帳 印刷"),
+        inform(
             QStringLiteral("%1ページのPDFファイルを保存しました。\n『").arg(withSeparators(pages)) +
-                path + QStringLiteral("』"));
+            path + QStringLiteral("』"));
         break;
     case OutputOutcome::Cancelled:
         statusBar()->showMessage(QStringLiteral("PDFの保存を中止しました。"));
         break;
     case OutputOutcome::Failed:
-        warn(this, QStringLiteral("PDFファイルを保存出来ませんでした。") + QStringLiteral("\n『") +
-                       path + QStringLiteral("』"));
+        qCWarning(failureLog) << "report: PDF file not saved:" << path;
+        warn(QStringLiteral("PDFファイルを保存出来ませんでした。") + QStringLiteral("\n『") + path +
+             QStringLiteral("』"));
         break;
     }
 }

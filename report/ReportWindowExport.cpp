@@ -5,10 +5,10 @@
 #include "ExportMessages.h"
 #include "ReportMessages.h"
 #include "ReportWindow.h"
+#include "common/FailureLog.h"
 #include "store/StoreError.h"
 
 #include <QMenu>
-#include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,10 +50,11 @@ void ReportWindow::exportShown(ExportFormat format) {
             if (outcome->cancelled)
                 statusBar()->showMessage(QStringLiteral("書き出しを中止しました。"));
             else if (outcome->written)
-                QMessageBox::information(this, QStringLiteral("ミルテ手帳 印刷"),
-                                         exportDoneText(*outcome, path));
-            else
-                warn(this, exportFailedText(*outcome, path));
+                inform(exportDoneText(*outcome, path));
+            else {
+                qCWarning(failureLog) << "report: export not written:" << outcome->error;
+                warn(exportFailedText(*outcome, path));
+            }
         });
 }
 

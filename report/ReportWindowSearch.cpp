@@ -82,7 +82,7 @@ void ReportWindow::startSearch(const std::optional<DayRange>& days) {
         },
         [this, typed, words, days, outcome] {
             if (outcome->error) {
-                warn(this, cannotReadText(databasePath_, *outcome->error));
+                warnCannotRead(databasePath_, *outcome->error);
                 return;
             }
             if (!outcome->found) {

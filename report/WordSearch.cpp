@@ -45,7 +45,9 @@ public:
             if (!folded_[i])
                 folded_[i] = foldedForSearch(row_.columnUtf8(i + 1), buffers_[i]);
             const QByteArrayView text = *folded_[i];
-            if (memmem(text.data(), size_t(text.size()), word.constData(), size_t(word.size())))
+            // An empty column has no data pointer at all, and memmem must not be given one.
+            if (!text.isEmpty() &&
+                memmem(text.data(), size_t(text.size()), word.constData(), size_t(word.size())))
                 return true;
         }
         return false;

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     try {
         window = std::make_unique<report::ReportWindow>(databasePath(), password);
     } catch (const store::StoreError& error) {
-        report::warn(nullptr, report::cannotReadText(databasePath(), error));
+        report::warnCannotRead(databasePath(), error);
         return 1;
     }
     window->show();

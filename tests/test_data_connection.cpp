@@ -279,12 +279,30 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, list.Recordset.AddNew());
     }
 
+    // A refresh that fails leaves the grid on the records it showed: the old cursor, its
+    // current record and the bound fields stay as they were, whether the engine refuses the
+    // query or fails while the records are read (after some IDs of the new result came).
+    void testFailedRefreshKeepsTheCursor_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("refused query") << "SELECT * FROM スケジュール帳 WHERE タイトル = 'a'b'";
+        // The second record's ID makes the sum -2^63, whose absolute value is no integer.
+        QTest::newRow("failure while reading")
+            << "SELECT * FROM スケジュール帳 WHERE abs(%1 - ID - 9223372036854775807 - 1) >= 0 "
+               "ORDER BY ID";
+    }
     void testFailedRefreshKeepsTheCursor() {
+        QFETCH(QString, source);
         Form f(path_, store::ENTRY_ALL_SQL());
-        f.data.setRecordSource(
-            Query(QStringLiteral("SELECT * FROM スケジュール帳 WHERE タイトル = 'a'b'")));
+        f.data.Recordset.MoveNext();
+        int resets = 0;
+        connect(&f.data, &DataConnection::cursorReset, this, [&] { ++resets; });
+        f.data.setRecordSource(Query(source.arg(ids_[1])));
         QVERIFY_THROWS_EXCEPTION(StoreError, f.data.Refresh());
+        QCOMPARE(resets, 0);
         QCOMPARE(f.data.Recordset.RecordCount(), 3);
+        QCOMPARE(f.data.currentRow(), 1);
+        QCOMPARE(f.id.text(), QString::number(ids_[1]));
+        QCOMPARE(f.data.rowValue(2, QStringLiteral("ID")).toLongLong(), ids_[2]);
         f.data.Recordset.MoveLast();
         QCOMPARE(f.id.text(), QString::number(ids_[2]));
     }

@@ -15,9 +15,14 @@
 #include "windows/main/S_MAIN.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -37,6 +42,34 @@ qint64 laterObjects(const QString& path, const QString& password = {}) {
     return single(path, password,
                   QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name GLOB '*_NOCASE' "
                                  "OR name = '取り込み元'"));
+}
+
+// A digest of every entry of the book, all fields, in ID order.
+QByteArray entryDigest(const QString& path) {
+    const auto db = store::Database::open(path, {}, {.readOnly = true});
+    store::Statement s = db->prepare(QStringLiteral(
+        "SELECT ID, 日付, タイトル, 検索キー１, 検索キー２, スケジュール FROM スケジュール帳 "
+        "ORDER BY ID"));
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    while (s.step()) {
+        for (int column = 0; column < 6; ++column) {
+            digest.addData(s.column(column).toString().toUtf8());
+            digest.addData(QByteArrayView("\x1f", 1));
+        }
+    }
+    return digest.result();
+}
+
+// Looks every half millisecond until `holds` is true; false when a minute passes first.
+bool waitUntil(const std::function<bool()>& holds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!holds()) {
+        if (waited.hasExpired(60000))
+            return false;
+        QThread::usleep(500);
+    }
+    return true;
 }
 
 // Turns a new book into one as the first release wrote it: five plain indexes, version 1.
@@ -107,8 +140,11 @@ private slots:
     }
 
     // The program started on a large first-layout book and killed at instants spread over
-    // its upgrade: the book is at the old version with nothing added, or at the new one with
-    // everything, whole and with every record.
+    // its upgrade, found by watching the book's rollback journal, which lives exactly as long
+    // as the upgrade's transaction: before the upgrade writes, as soon as it writes, at
+    // fractions of the time it takes, through its commit, and once it has ended. Every time
+    // the book is at the old version with nothing added or at the new one with everything,
+    // whole and with every entry as it was; both sides are seen.
     void testKilledUpgradeLeavesOldOrNewLayout() {
         QTemporaryDir root;
         const QString appDir = root.filePath(QStringLiteral("app"));
@@ -116,7 +152,6 @@ private slots:
         QVERIFY(QFile::copy(MIRTE_PROGRAM_PATH, appDir + "/mirte"));
         const QString original = root.filePath(QStringLiteral("first.mdb"));
         fixtures::createDatabase(original);
-        constexpr int records = 200000;
         {
             const auto db = store::Database::open(original, {});
             db->exec(
@@ -124,46 +159,82 @@ private slots:
                     "INSERT INTO スケジュール帳 (日付, タイトル, 検索キー１, 検索キー２, "
                     "スケジュール) "
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                    "SELECT '2026-01-01', 'タイトル' || i, 'キー' || (i % 997), 'K' || (i % 89), "
-                    "'本文' FROM n")
-                    .arg(records));
+                    "SELECT CASE WHEN i % 7 THEN date('2026-01-01', '+' || (i % 400) || ' days') "
+                    "END, 'タイトル' || i, 'キー' || (i % 997), 'K' || (i % 89), '本文' || i "
+                    "FROM n")
+                    .arg(200000));
         }
         makeFirstLayout(original);
+        const QByteArray entries = entryDigest(original);
         const QString book = appDir + "/KDATA.mdb";
+        const QByteArray journal = QFile::encodeName(book + "-journal");
+        const auto journalExists = [&] { return ::access(journal.constData(), F_OK) == 0; };
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", root.path());
         environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
 
-        auto start = [&](QProcess& mirte) {
+        int old = 0;
+        int upgraded = 0;
+        // Starts the program on a fresh copy of the first-layout book, lets `waitForInstant`
+        // choose the instant, kills it there and judges the book as the next start finds it.
+        const auto judgeKilledRun = [&](const char* instant,
+                                        const std::function<bool()>& waitForInstant) {
             QFile::remove(book);
+            QFile::remove(QFile::decodeName(journal));
             QDir(appDir + "/Back Up").removeRecursively();
             QDir(root.filePath("config")).removeRecursively();
             QVERIFY(QFile::copy(original, book));
+            QProcess mirte;
             mirte.setProcessEnvironment(environment);
             mirte.start(appDir + "/mirte", {});
             QVERIFY(mirte.waitForStarted());
-        };
-        int old = 0;
-        int upgraded = 0;
-        // Instants from early in the start to well after the upgrade (about a second here).
-        for (const int delay : {150, 400, 700, 1000, 1400, 1900, 2600, 3500}) {
-            QProcess mirte;
-            start(mirte);
-            QTest::qWait(delay);
-            // A program that ended by itself was not killed during anything.
-            QVERIFY2(mirte.state() == QProcess::Running, mirte.readAll().constData());
+            QVERIFY2(waitForInstant(), instant);
             mirte.kill();
-            mirte.waitForFinished();
+            QVERIFY(mirte.waitForFinished());
+            // A program that ended by itself was not killed during anything.
+            QVERIFY2(mirte.exitStatus() == QProcess::CrashExit, instant);
             QCOMPARE(fixtures::integrityCheck(book, {}), QStringLiteral("ok"));
             const qint64 v = version(book);
-            QVERIFY(v == 1 || v == store::layout::CURRENT);
+            QVERIFY2(v == 1 || v == store::layout::CURRENT, instant);
             QCOMPARE(laterObjects(book), v == 1 ? 0 : 4);
-            QCOMPARE(single(book, {}, QStringLiteral("SELECT count(*) FROM スケジュール帳")),
-                     records);
+            QVERIFY2(entryDigest(book) == entries, instant);
             ++(v == 1 ? old : upgraded);
+        };
+        // True when the run passed.
+        const auto killedRun = [&](const char* instant, const std::function<bool()>& wait) {
+            judgeKilledRun(instant, wait);
+            return !QTest::currentTestFailed();
+        };
+
+        // Before the upgrade writes anything.
+        QVERIFY(killedRun("at start", [] { return true; }));
+        // As soon as its first page is written.
+        QVERIFY(killedRun("journal appeared", [&] { return waitUntil(journalExists); }));
+        // Once it has committed; this run also measures how long the transaction lasts.
+        qint64 lasted = 0;
+        QVERIFY(killedRun("journal removed", [&] {
+            if (!waitUntil(journalExists))
+                return false;
+            QElapsedTimer transaction;
+            transaction.start();
+            const bool ended = waitUntil([&] { return !journalExists(); });
+            lasted = transaction.elapsed();
+            return ended;
+        }));
+        QCOMPARE(old, 2);
+        QCOMPARE(upgraded, 1);
+        // Instants through the transaction, more of them near its end, where it commits.
+        for (const double share : {0.3, 0.6, 0.85, 0.95, 0.98, 1.0, 1.02, 1.1}) {
+            QVERIFY(killedRun("during the upgrade", [&] {
+                if (!waitUntil(journalExists))
+                    return false;
+                QThread::usleep(static_cast<unsigned long>(share * double(lasted) * 1000));
+                return true;
+            }));
         }
-        qInfo("kills at the old version: %d, at the new one: %d", old, upgraded);
+        qInfo("transaction of %lld ms; kills at the old version: %d, at the new one: %d", lasted,
+              old, upgraded);
     }
 
     void testNewerBookIsRefusedByBothPrograms() {

@@ -461,8 +461,13 @@ void TestOldBookImport::testReaderLimitsFollowWhatTheFileHolds() {
         if (line.startsWith("Max cpu time"))
             seconds = words.value(3).toLongLong();
     }
-    QVERIFY2(memory > 0 && memory <= (qint64(4) << 30), qPrintable(QString::number(memory)));
     QVERIFY2(seconds > 0 && seconds <= 600, qPrintable(QString::number(seconds)));
+#ifdef MIRTE_NO_ADDRESS_SPACE_LIMIT
+    Q_UNUSED(memory);
+    QSKIP("the sanitizer build reads old books without the address-space ceiling");
+#else
+    QVERIFY2(memory > 0 && memory <= (qint64(4) << 30), qPrintable(QString::number(memory)));
+#endif
 }
 
 void TestOldBookImport::testKillDuringConversionLeavesOldOrNew() {

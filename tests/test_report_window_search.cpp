@@ -5,6 +5,8 @@
 #include "AppDirFixture.h"
 #include "BackgroundWork.h"
 #include "ExportDialog.h"
+#include "FailureLogCapture.h"
+#include "MessageBoxScript.h"
 #include "ReportWindow.h"
 #include "SearchResults.h"
 #include "StoreFixtures.h"
@@ -278,6 +280,31 @@ private slots:
                                                  "ファイルがあった場合は、元のまま残っています。")),
             qPrintable(shownMessage));
         QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    // A search that cannot read the book (it was removed while the window showed it) says why
+    // in the report program's own box, and leaves the reason in the failure log without the
+    // password or the words searched for.
+    void testSearchThatCannotReadTheBookSaysWhy() {
+        QTemporaryDir folder;
+        const QString book = folder.filePath(QStringLiteral("KDATA.mdb"));
+        QVERIFY(QFile::copy(path_, book));
+        report::ReportWindow window(book, password);
+        window.show();
+        // The report shown first has read what it needs before the book goes.
+        QTRY_VERIFY(window.report()->complete());
+        QVERIFY(QFile::remove(book));
+        FailureLogCapture log;
+        MessageBoxScript boxes;
+        boxes.expect(
+            QStringLiteral("『%1』が\n見つからないため、\nスケジュール帳を読み込めません。")
+                .arg(book),
+            QMessageBox::Warning, QStringLiteral("ミルテ手帳 印刷"));
+        search(window, QStringLiteral("駅前 保険"));
+        QVERIFY(boxes.verifyAllShown());
+        QCOMPARE(log.messages().size(), 1);
+        for (const QString& secret : {password, QStringLiteral("駅前"), QStringLiteral("保険")})
+            QVERIFY2(!log.messages()[0].contains(secret), qPrintable(log.messages()[0]));
     }
 
     // The CSV save dialog guards texts that a spreadsheet would run as formulas unless the

@@ -284,7 +284,9 @@ void DataConnection::Refresh() {
         emit cursorReset();
         return;
     }
-    // Build the new cursor aside: a refused query leaves the old one as it was.
+    // Build the new cursor aside: a query that is refused, or fails while its records are
+    // read, leaves the old cursor, its current record and the bound fields as they were, so
+    // that a grid keeps showing the records it showed.
     const QString sql = dialect::toSqlite(recordSource_.text);
     Kind kind;
     QStringList columns;
@@ -294,21 +296,8 @@ void DataConnection::Refresh() {
         kind = Kind::Keyset;
         Statement select = database_->prepare(*keyset);
         select.bindAll(recordSource_.values);
-        // The query stands: the new IDs go into the old keyset's memory, which is already the
-        // program's; fresh memory costs more to hand out than the IDs cost to read.
-        ids = std::move(ids_);
-        ids.empty();
-        try {
-            while (select.step())
-                ids.append(select.columnInt64(0));
-        } catch (...) {
-            // Part of the old keyset is overwritten: the cursor has no records.
-            clearCursor();
-            showCurrent();
-            emit cursorReset();
-            throw;
-        }
-        ids.releaseSpare();
+        while (select.step())
+            ids.append(select.columnInt64(0));
         columns = schedule::columns();
     } else {
         kind = Kind::Snapshot;

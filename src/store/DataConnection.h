@@ -70,7 +70,8 @@ public:
     void bindList(ListField* list);
 
     // Opens the database when needed, runs the record source and makes its first record
-    // current; every bound field shows it (or nothing) and every bound list is reloaded.
+    // current; every bound field shows it (or nothing) and every bound list is reloaded. A
+    // query that is refused or fails while its records are read leaves the cursor as it was.
     void Refresh();
     // Appends the records the record source finds now and the cursor lacks (written by
     // another part of the program), as AddNew appends its own: the current record, the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 #include <sys/mman.h>
-#include <unistd.h>
 #include <utility>
 
 namespace store {
@@ -42,14 +41,6 @@ void Keyset::clear() {
     ids_ = nullptr;
     size_ = 0;
     capacity_ = 0;
-}
-
-void Keyset::releaseSpare() {
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t used = (size_ * sizeof(qint64) + page - 1) / page * page;
-    const size_t reserved = capacity_ * sizeof(qint64);
-    if (used < reserved)
-        madvise(reinterpret_cast<char*>(ids_) + used, reserved - used, MADV_DONTNEED);
 }
 
 void Keyset::grow() {

@@ -25,10 +25,6 @@ public:
     }
     void erase(size_t position);
     void clear();
-    // Empties the keyset but keeps its memory for the IDs appended next.
-    void empty() { size_ = 0; }
-    // Hands back the memory beyond the IDs held now.
-    void releaseSpare();
     size_t size() const { return size_; }
     qint64 operator[](size_t position) const { return ids_[position]; }
 

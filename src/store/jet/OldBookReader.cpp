@@ -203,9 +203,13 @@ OldBook readJetTable(const QString& path, int codePage, const QString& readerPro
     child.setStandardErrorFile(QProcess::nullDevice());
     child.setStandardInputFile(QProcess::nullDevice());
     child.setChildProcessModifier([memoryLimit, cpuSeconds] {
+#ifndef MIRTE_NO_ADDRESS_SPACE_LIMIT
         const rlimit memory{memoryLimit, memoryLimit};
-        const rlimit cpu{cpuSeconds, cpuSeconds};
         setrlimit(RLIMIT_AS, &memory);
+#else
+        Q_UNUSED(memoryLimit);
+#endif
+        const rlimit cpu{cpuSeconds, cpuSeconds};
         setrlimit(RLIMIT_CPU, &cpu);
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
