@@ -25,12 +25,14 @@ struct ParserFree {
 };
 using Parser = std::unique_ptr<icalparser, ParserFree>;
 
-// Hands one content line to libical, which takes a copy it owns. The component when the
-// line completes one.
+// Hands one content line to libical, on a copy of its own: the parser takes a writable line
+// and keeps nothing of it once it returns, so the copy goes with this call. The component when
+// the line completes one.
 icalcomponent* addLine(icalparser* parser, const QByteArray& line) {
-    char* copy = static_cast<char*>(std::malloc(size_t(line.size()) + 1));
-    std::memcpy(copy, line.constData(), size_t(line.size()) + 1);
-    return icalparser_add_line(parser, copy);
+    const std::unique_ptr<char, decltype(&std::free)> copy(
+        static_cast<char*>(std::malloc(size_t(line.size()) + 1)), &std::free);
+    std::memcpy(copy.get(), line.constData(), size_t(line.size()) + 1);
+    return icalparser_add_line(parser, copy.get());
 }
 
 // How the start of an event is tied to the clock.
