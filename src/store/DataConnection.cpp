@@ -6,7 +6,6 @@
 #include "store/StoreError.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace store {
 
@@ -342,15 +341,17 @@ void DataConnection::appendNewRecords() {
         dialect::keysetQuery(dialect::toSqlite(recordSource_.text));
     if (!keyset)
         return;
-    std::unordered_set<qint64> known;
-    known.reserve(ids_.size());
+    // The IDs already held, sorted: eight bytes an ID, as the keyset itself costs.
+    std::vector<qint64> known(ids_.size());
     for (size_t i = 0; i < ids_.size(); ++i)
-        known.insert(ids_[i]);
+        known[i] = ids_[i];
+    std::sort(known.begin(), known.end());
     Statement select = database_->prepare(*keyset);
     select.bindAll(recordSource_.values);
     std::vector<qint64> found;
     while (select.step())
-        if (const qint64 id = select.columnInt64(0); !known.count(id))
+        if (const qint64 id = select.columnInt64(0);
+            !std::binary_search(known.begin(), known.end(), id))
             found.push_back(id);
     if (found.empty())
         return;
